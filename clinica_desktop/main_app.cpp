@@ -1,0 +1,224 @@
+// Start-up, window, screen registry and navigation of the clinic program.
+
+#include "clinica_desktop/main_app.h"
+
+#include "clinica_desktop/app_prefs.h"
+#include "clinica_desktop/core/storage.h"
+#include "clinica_desktop/telas.h"
+#include "comum/botoes.h"
+#include "comum/ligador.h"
+#include "comum/log.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QLabel>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <tuple>
+
+namespace {
+
+const QString kTitulo = QStringLiteral("Quelvara Desktop — Orçamento");
+
+// Page layouts in the order build loads them; the main layout comes last.
+const QStringList kLayouts = {
+    QStringLiteral("fichapage"),     QStringLiteral("odontogramapage"), QStringLiteral("agendapage"),
+    QStringLiteral("cadastrospage"), QStringLiteral("ambiente_select"), QStringLiteral("saas_menupage"),
+    QStringLiteral("configpage"),    QStringLiteral("orc_app"),         QStringLiteral("orcamentopage"),
+};
+
+// Screens that build adds when the main layout lacks them, in this order.
+const QList<QPair<QString, QString>> kTelasGarantidas = {
+    {QStringLiteral("fichapage"), QStringLiteral("FichaPage")},
+    {QStringLiteral("odontogramapage"), QStringLiteral("OdontogramaPage")},
+    {QStringLiteral("agendapage"), QStringLiteral("AgendaPage")},
+    {QStringLiteral("cadastrospage"), QStringLiteral("CadastrosPage")},
+    {QStringLiteral("ambiente_select"), QStringLiteral("AmbienteSelectPage")},
+    {QStringLiteral("configpage"), QStringLiteral("ConfigPage")},
+    {QStringLiteral("orcamentopage"), QStringLiteral("OrcamentoPage")},
+};
+
+// Custom widgets the layouts may use besides the screens.
+QWidget* criar_widget(const QString& classe, QWidget* parent) {
+    if (classe == QLatin1String("ImageButton")) return new comum::ImageButton(parent);
+    if (classe == QLatin1String("LabelButton")) return new comum::LabelButton(parent);
+    return nullptr;
+}
+
+}  // namespace
+
+MainApp::MainApp(QString base, QObject* parent)
+    : QObject(parent), title(kTitulo), m_base(QDir(base).absolutePath()) {
+    // The window exists before build: title and position come first.
+    m_janela = new QWidget;
+    m_janela->setAttribute(Qt::WA_DeleteOnClose, false);
+    m_janela->setWindowTitle(title);
+    m_janela->move(100, 100);
+    m_janela->installEventFilter(this);
+    m_layouts = std::make_unique<comum::Layouts>(storage::resource_path(m_base, {QStringLiteral("kv")}),
+                                                 telas::fabricas(), criar_widget);
+}
+
+MainApp::~MainApp() { delete m_janela.data(); }
+
+void MainApp::iniciar() {
+    QFile qss(storage::resource_path(m_base, {QStringLiteral("tema.qss")}));
+    QWidget* raiz = build();
+    if (qss.open(QIODevice::ReadOnly))
+        m_janela->setStyleSheet(comum::aplicar_theme_qss(QString::fromUtf8(qss.readAll()), theme));
+    auto* caixa = new QVBoxLayout(m_janela);
+    caixa->setContentsMargins(0, 0, 0, 0);
+    caixa->addWidget(raiz);
+    m_janela->show();
+    on_start();
+}
+
+QWidget* MainApp::load_kv(const QString& nome) {
+    if (!m_layouts->existe(nome)) {
+        comum::log_linha(QStringLiteral("[KV] Aviso: %1 não encontrado em kv/").arg(comum::Layouts::arquivo_de(nome)));
+        return nullptr;
+    }
+    return m_layouts->load_kv(nome);
+}
+
+QWidget* MainApp::build() {
+    theme = comum::criar_theme(m_janela);
+    _odo_paciente_atual.clear();
+    m_janela->setMinimumSize(960, 620);
+    m_janela->resize(1180, 760);
+
+    for (const QString& nome : kLayouts) load_kv(nome);
+
+    QWidget* raiz = load_kv(QStringLiteral("main_saas"));
+    if (!raiz) {
+        raiz = new QWidget;
+        auto* caixa = new QVBoxLayout(raiz);
+        caixa->setContentsMargins(20, 20, 20, 20);
+        auto* erro = new QLabel(QStringLiteral("Erro ao carregar kv/main_saas"), raiz);
+        erro->setObjectName(QStringLiteral("lbl_erro_main"));
+        caixa->addWidget(erro);
+        m_raiz = raiz;
+        return raiz;
+    }
+    m_raiz = raiz;
+    sm = raiz->findChild<QStackedWidget*>(QStringLiteral("screen_manager"));
+    // The window's resize event re-docks the calculator (installed in the constructor).
+
+    if (sm) {
+        for (const auto& [nome, classe] : kTelasGarantidas) {
+            if (!tela(nome)) adicionar_tela(classe, nome);
+        }
+    }
+    comum::ligar_acoes(raiz, this);
+
+    agendar(0, [this] { aplicar_menu_por_ambiente(); });
+
+    // A configuration folder that cannot be created makes every preference fail: the
+    // program then starts on the selection screen.
+    core::Json ambiente, sala;
+    bool lembrar = false;
+    try {
+        std::tie(ambiente, sala) = app_prefs::get_ambiente(m_base);
+        lembrar = app_prefs::get_remember_last(m_base);
+    } catch (const std::exception& e) {
+        comum::log_linha(QStringLiteral("[PREFS] %1").arg(QString::fromUtf8(e.what())));
+    }
+    if (lembrar && ambiente == "recepcao") {
+        _entrar_recepcao();
+    } else if (lembrar && ambiente == "consultorio") {
+        const QString nome_sala = sala.is_string() && !sala.get<std::string>().empty()
+                                      ? core::qs(sala.get<std::string>())
+                                      : QStringLiteral("sala 1");
+        _entrar_consultorio(nome_sala);
+    } else {
+        if (QWidget* t = tela(QStringLiteral("ambiente_select")); t && sm) sm->setCurrentWidget(t);
+        agendar(0, [this] { _init_ambiente_select(); });
+    }
+
+    agendar(0, [this] { _setup_odontograma(); });
+    agendar(0, [this] { _wire_config_page(); });
+    agendar(0, [this] { _apply_cadastros_footer(); });
+    agendar(0, [this] { _ag_setup(); });
+    return raiz;
+}
+
+void MainApp::on_start() {
+    m_janela->setWindowTitle(title);
+    agendar(0.3, [this] {
+        QWidget* frente = QApplication::activeWindow();
+        if (!frente) frente = m_janela;
+        if (!frente) return;
+        frente->showMaximized();
+        comum::log_linha(QStringLiteral("[WIN32] Janela do App maximizada com sucesso"));
+    });
+}
+
+void MainApp::agendar(double segundos, std::function<void()> f) {
+    QTimer::singleShot(static_cast<int>(segundos * 1000.0), this, std::move(f));
+}
+
+QWidget* MainApp::tela(const QString& nome) const {
+    if (nome.isEmpty()) return nullptr;
+    if (sm) {
+        for (int i = 0; i < sm->count(); ++i) {
+            if (sm->widget(i)->objectName() == nome) return sm->widget(i);
+        }
+    }
+    // The menu screen lives in the side menu, outside the screen manager.
+    if (m_raiz) {
+        const auto telas = m_raiz->findChildren<telas::Tela*>(nome);
+        if (!telas.isEmpty()) return telas.first();
+    }
+    return nullptr;
+}
+
+QWidget* MainApp::adicionar_tela(const QString& classe, const QString& nome) {
+    if (!sm) return nullptr;
+    QWidget* t = m_layouts->criar_tela(classe, nome);
+    if (!t) return nullptr;
+    sm->addWidget(t);
+    comum::ligar_acoes(t, this);
+    return t;
+}
+
+QString MainApp::tela_atual() const {
+    if (!sm || !sm->currentWidget()) return {};
+    return sm->currentWidget()->objectName();
+}
+
+QWidget* MainApp::_w(const QString& screen_name, const QString& widget_id) const {
+    if (!sm || widget_id.isEmpty()) return nullptr;
+    QWidget* t = tela(screen_name);
+    if (!t) return nullptr;
+    return t->findChild<QWidget*>(widget_id);
+}
+
+void MainApp::mudar_tela(const QString& id_tela) {
+    if (!sm) return;
+    for (int i = 0; i < sm->count(); ++i) {
+        if (sm->widget(i)->objectName() == id_tela) {
+            sm->setCurrentIndex(i);
+            return;
+        }
+    }
+    comum::log_linha(QStringLiteral("[NAV] Tela '%1' não encontrada").arg(id_tela));
+}
+
+QString MainApp::caminho_recurso(const QString& caminho) const {
+    return storage::resource_path(m_base, {caminho});
+}
+
+QString MainApp::_paciente_atual() const {
+    for (const QString* s : {&_odo_paciente_atual, &_cad_paciente_sel, &paciente_ativo}) {
+        if (!s->isEmpty()) return *s;
+    }
+    return QStringLiteral("sem_nome");
+}
+
+bool MainApp::eventFilter(QObject* obj, QEvent* ev) {
+    if (obj == m_janela && ev->type() == QEvent::Resize) _atualizar_posicao_exe();
+    return QObject::eventFilter(obj, ev);
+}

@@ -1,0 +1,3 @@
+// Patient form screen.
+
+#include "clinica_desktop/main_app.h"

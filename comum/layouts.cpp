@@ -1,0 +1,107 @@
+#include "comum/layouts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUiLoader>
+#include <QWidget>
+#include <QXmlStreamReader>
+
+namespace comum {
+
+namespace {
+
+class Carregador : public QUiLoader {
+public:
+    Carregador(const Layouts& layouts, const Layouts::CriarWidget& criar_widget,
+               QWidget* raiz_existente)
+        : m_layouts(layouts), m_criar_widget(criar_widget), m_raiz(raiz_existente) {}
+
+    QWidget* createWidget(const QString& classe, QWidget* parent, const QString& nome) override {
+        if (m_raiz) {
+            // The file's root widget is the screen we are filling.
+            QWidget* raiz = m_raiz;
+            m_raiz = nullptr;
+            return raiz;
+        }
+        if (m_layouts.eh_tela(classe)) {
+            QWidget* tela = m_layouts.criar_tela(classe, nome);
+            if (parent) tela->setParent(parent);
+            return tela;
+        }
+        if (m_criar_widget) {
+            if (QWidget* w = m_criar_widget(classe, parent)) {
+                w->setObjectName(nome);
+                return w;
+            }
+        }
+        return QUiLoader::createWidget(classe, parent, nome);
+    }
+
+private:
+    const Layouts& m_layouts;
+    const Layouts::CriarWidget& m_criar_widget;
+    QWidget* m_raiz;
+};
+
+}  // namespace
+
+QString classe_raiz_ui(const QString& caminho) {
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QXmlStreamReader xml(&f);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("widget"))
+            return xml.attributes().value(QLatin1String("class")).toString();
+    }
+    return {};
+}
+
+Layouts::Layouts(QString kv_dir, FabricasTela telas, CriarWidget criar_widget)
+    : m_kv_dir(std::move(kv_dir)), m_telas(std::move(telas)),
+      m_criar_widget(std::move(criar_widget)) {}
+
+bool Layouts::existe(const QString& nome) const {
+    return QFileInfo(QDir(m_kv_dir).filePath(arquivo_de(nome))).isFile();
+}
+
+QWidget* Layouts::load_kv(const QString& nome) {
+    const QString caminho = QDir(m_kv_dir).filePath(arquivo_de(nome));
+    if (!QFileInfo(caminho).isFile()) return nullptr;
+    const QString classe = classe_raiz_ui(caminho);
+    if (classe.isEmpty()) return nullptr;
+    if (eh_tela(classe)) {
+        m_modelos.insert(classe, caminho);
+        return nullptr;
+    }
+    return carregar_arquivo(caminho, nullptr, nullptr);
+}
+
+QWidget* Layouts::criar_tela(const QString& classe, const QString& nome) const {
+    const auto fabrica = m_telas.constFind(classe);
+    if (fabrica == m_telas.constEnd()) return nullptr;
+    QWidget* tela = (*fabrica)();
+    const auto it = m_modelos.constFind(classe);
+    if (it != m_modelos.constEnd()) carregar_arquivo(*it, tela, nullptr);
+    tela->setObjectName(nome);
+    return tela;
+}
+
+QWidget* Layouts::instanciar(const QString& nome, QWidget* parent) const {
+    const QString caminho = QDir(m_kv_dir).filePath(arquivo_de(nome));
+    if (!QFileInfo(caminho).isFile()) return nullptr;
+    return carregar_arquivo(caminho, nullptr, parent);
+}
+
+QWidget* Layouts::carregar_arquivo(const QString& caminho, QWidget* raiz_existente,
+                                   QWidget* parent) const {
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly)) return nullptr;
+    Carregador carregador(*this, m_criar_widget, raiz_existente);
+    carregador.setWorkingDirectory(QFileInfo(caminho).dir());
+    QWidget* w = carregador.load(&f, parent);
+    return w;
+}
+
+}  // namespace comum
