@@ -87,12 +87,42 @@ public:
     // ---- calculator bridge hooks ----------------------------------------------------
     void _atualizar_posicao_exe();
 
+    // ---- helpers of the feature groups (non-slot), by group --------------------------
+    // -- patient form
+
+    // -- odontogram
+
+    // -- agenda
+
+    // -- registry
+
+    // -- clinic settings
+
+    // -- reports
+
+    // -- budget
+
 public Q_SLOTS:
-    // Operations bound by the layouts.
+    // Operations bound by the layouts, by screen group. Each group keeps to its section.
+    // -- shell and environments
     void mudar_tela(const QString& id_tela);
     QString caminho_recurso(const QString& caminho) const;
     void trocar_ambiente();
     void _on_lembrar_toggle(bool ativo);
+
+    // -- patient form (ficha_)
+
+    // -- odontogram (odonto_)
+
+    // -- agenda (ag_)
+
+    // -- registry (cad_)
+
+    // -- clinic settings (config_)
+
+    // -- reports (history PDF popup)
+
+    // -- budget and calculator bridge
 
 public:
     // ---- state (see each feature for its meaning) -----------------------------------
@@ -106,9 +136,15 @@ public:
     QString _cad_paciente_sel;
     QString _ag_paciente_sel;
 
+    // ---- patient form state ----------------------------------------------------------
+
     // ---- odontogram state ------------------------------------------------------------
 
     // ---- agenda state ------------------------------------------------------------------
+
+    // ---- registry state ----------------------------------------------------------------
+
+    // ---- clinic settings and reports state ----------------------------------------------
 
     // ---- budget state ------------------------------------------------------------------
 
