@@ -1,0 +1,128 @@
+#include "clinica_desktop/core/storage.h"
+
+#include "comum/log.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QWidget>
+#include <exception>
+
+namespace storage {
+
+namespace {
+
+// Shows or hides the markers; a failure of the callback must not stop the snapshot.
+void alternar_sem_falhar(const std::function<void(bool)>& toggle_points, bool mostrar) {
+    if (!toggle_points) return;
+    try {
+        toggle_points(mostrar);
+    } catch (...) {
+    }
+}
+
+}  // namespace
+
+QString paciente_do_registro(const QString& base_dir) {
+    const QFileInfo info(QDir::cleanPath(QDir(base_dir).absolutePath()));
+    return titulo_slug(info.dir().dirName());
+}
+
+std::pair<QString, QString> save_odonto_json(const QString& base_dir, const QString& modo,
+                                             const core::Json& marcacoes, bool snapshot_hide_points) {
+    criar_pasta(base_dir);
+    const QDateTime agora = QDateTime::currentDateTime();
+    const QString ts = agora.toString(QStringLiteral("yyyyMMdd_HHmmss"));
+
+    core::Json registro = core::Json::object();
+    registro["paciente"] = core::u8(paciente_do_registro(base_dir));
+    registro["modo"] = core::u8(modo);
+    registro["marcacoes"] = marcacoes.is_null() ? core::Json::array() : marcacoes;
+    registro["criado_em"] = core::u8(agora.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+    registro["snapshot_hide_points"] = snapshot_hide_points;
+
+    const QString caminho = QDir(base_dir).filePath(QStringLiteral("odontograma_%1.json").arg(ts));
+    core::gravar_json_atomico(caminho, registro);
+    return {caminho, ts};
+}
+
+core::Json load_odonto_json(const QString& path) {
+    QFile f(path);
+    if (!f.exists()) {
+        throw ErroArquivo(QStringLiteral("arquivo não encontrado: %1").arg(path).toStdString());
+    }
+    if (!f.open(QIODevice::ReadOnly)) {
+        throw ErroArquivo(
+            QStringLiteral("não foi possível ler %1: %2").arg(path, f.errorString()).toStdString());
+    }
+    const QByteArray bytes = f.readAll();
+    try {
+        return core::Json::parse(bytes.constBegin(), bytes.constEnd());
+    } catch (const std::exception& e) {
+        throw ErroArquivo(
+            QStringLiteral("JSON inválido em %1: %2").arg(path, QString::fromUtf8(e.what())).toStdString());
+    }
+}
+
+bool snapshot_png(QWidget* mapa_area, QWidget* overlay_container, const QString& dest_path,
+                  bool hide_points, const std::function<void(bool)>& toggle_points) {
+    alternar_sem_falhar(toggle_points, !hide_points);
+    try {
+        if (!mapa_area) throw ErroArquivo("área do mapa inexistente");
+        const QSize tamanho = mapa_area->size();
+        if (tamanho.isEmpty()) throw ErroArquivo("área do mapa sem tamanho");
+
+        QImage alvo(tamanho, QImage::Format_ARGB32_Premultiplied);
+        if (alvo.isNull()) throw ErroArquivo("não foi possível criar a imagem");
+        alvo.fill(Qt::transparent);
+        {
+            QPainter pintor(&alvo);
+            // Only the widgets themselves: the window's background must stay transparent.
+            mapa_area->render(&pintor, QPoint(), QRegion(), QWidget::DrawChildren);
+            if (overlay_container && !mapa_area->isAncestorOf(overlay_container)) {
+                // A layer outside the area is drawn where it lies relative to the area.
+                const QPoint desvio = overlay_container->mapTo(overlay_container->window(), QPoint()) -
+                                      mapa_area->mapTo(mapa_area->window(), QPoint());
+                overlay_container->render(&pintor, desvio, QRegion(), QWidget::DrawChildren);
+            }
+        }
+        const QImage rgba = alvo.convertToFormat(QImage::Format_ARGB32);
+
+        criar_pasta(QFileInfo(dest_path).absolutePath());
+        QByteArray png;
+        {
+            QBuffer buffer(&png);
+            buffer.open(QIODevice::WriteOnly);
+            if (!rgba.save(&buffer, "PNG")) throw ErroArquivo("falha ao codificar o PNG");
+        }
+        core::gravar_arquivo_atomico(dest_path, png);
+    } catch (const std::exception& e) {
+        comum::log_linha(QStringLiteral("[SNAPSHOT] Falha ao gerar PNG: %1").arg(QString::fromUtf8(e.what())));
+        alternar_sem_falhar(toggle_points, true);
+        return false;
+    }
+    alternar_sem_falhar(toggle_points, true);
+    return true;
+}
+
+std::optional<QDateTime> tempo_registro(const QString& path) {
+    static const QRegularExpression padrao(QStringLiteral("([0-9]{8})_([0-9]{6})"));
+    const QFileInfo info(path);
+    const auto achado = padrao.match(info.completeBaseName());
+    if (achado.hasMatch()) {
+        const QDateTime t = QDateTime::fromString(achado.captured(1) + achado.captured(2),
+                                                  QStringLiteral("yyyyMMddHHmmss"));
+        if (t.isValid()) return t;
+    }
+    if (info.exists()) {
+        const QDateTime m = info.lastModified();
+        if (m.isValid()) return m;
+    }
+    return std::nullopt;
+}
+
+}  // namespace storage
