@@ -44,6 +44,7 @@ QWidget* MainApp::_alert(const QString& titulo, const QString& msg) {
     auto* ok = new QPushButton(QStringLiteral("OK"), conteudo);
     ok->setObjectName(QStringLiteral("popup_ok"));
     ok->setAccessibleName(QStringLiteral("OK"));
+    ok->ensurePolished();  // the stylesheet's sizes first, so the fixed height wins
     ok->setFixedHeight(44);
     ok->setDefault(true);
     interna->addWidget(ok);

@@ -3,7 +3,17 @@
 // Shared test support: a temporary resource base and stdout capture.
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
+#include <ostream>
+
+// Readable QString values in GoogleTest failure messages.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+inline void PrintTo(const QStringList& l, std::ostream* os) {
+    *os << '[';
+    for (const QString& s : l) *os << '"' << s.toStdString() << "\" ";
+    *os << ']';
+}
 
 namespace apoio {
 

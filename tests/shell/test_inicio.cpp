@@ -1,0 +1,162 @@
+#include "apoio_shell.h"
+
+#include <QStackedWidget>
+
+namespace {
+
+const QStringList kTelas = {
+    QStringLiteral("fichapage"),       QStringLiteral("odontogramapage"), QStringLiteral("agendapage"),
+    QStringLiteral("cadastrospage"),   QStringLiteral("ambiente_select"), QStringLiteral("configpage"),
+    QStringLiteral("orcamentopage"),
+};
+
+TEST(Inicio, JanelaETelasDoPrimeiroInicio) {
+    AppTeste t;
+    testing::internal::CaptureStdout();
+    MainApp& app = t.iniciar();
+    QWidget* janela = app.janela();
+    EXPECT_EQ(janela->windowTitle(), QStringLiteral("Quelvara Desktop — Orçamento"));
+    EXPECT_EQ(janela->minimumSize(), QSize(960, 620));
+    EXPECT_EQ(janela->pos(), QPoint(100, 100));
+    EXPECT_EQ(janela->size(), QSize(1180, 760));
+
+    ASSERT_NE(app.sm, nullptr);
+    for (const QString& nome : kTelas) EXPECT_NE(app.tela(nome), nullptr) << nome.toStdString();
+    EXPECT_EQ(app.tela_atual(), QStringLiteral("ambiente_select"));
+
+    // The side menu is 280 px wide at the left and holds the menu screen.
+    QWidget* menu = app.raiz()->findChild<QWidget*>(QStringLiteral("menu_lateral"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->width(), 280);
+    EXPECT_EQ(menu->mapTo(app.raiz(), QPoint(0, 0)), QPoint(0, 0));
+    EXPECT_NE(app._w(QStringLiteral("menupage"), QStringLiteral("lbl_ambiente_info")), nullptr);
+
+    // Maximised about 0.3 s after start.
+    apoio::esperar(400);
+    const std::string saida = testing::internal::GetCapturedStdout();
+    EXPECT_NE(saida.find("[WIN32] Janela do App maximizada com sucesso"), std::string::npos) << saida;
+    EXPECT_EQ(saida.find("[KV]"), std::string::npos) << saida;
+}
+
+TEST(Inicio, AmbienteLembradoEscolheAPrimeiraTela) {
+    const struct {
+        const char* prefs;
+        const char* tela;
+        const char* rotulo;
+    } casos[] = {
+        {R"({"ambiente": "consultorio", "consultorio": "Sala 2", "remember_last": true, "consultorios": ["Sala 1", "Sala 2"]})",
+         "odontogramapage", "Ambiente: Consultório — Sala 2"},
+        {R"({"ambiente": "consultorio", "remember_last": true})", "odontogramapage", "Ambiente: Consultório"},
+        {R"({"ambiente": "recepcao"})", "fichapage", "Ambiente: Recepção"},
+        {R"({"ambiente": "recepcao", "remember_last": false})", "ambiente_select", "Ambiente: Recepção"},
+        // A hand-edited value is not entered at start-up, but the menu recognises it.
+        {R"({"ambiente": " Consultorio ", "remember_last": true})", "ambiente_select", "Ambiente: Consultório"},
+        {R"({"ambiente": "cozinha"})", "ambiente_select", "Ambiente: —"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.prefs);
+        AppTeste t(c.prefs);
+        MainApp& app = t.iniciar();
+        EXPECT_EQ(app.tela_atual(), QString::fromUtf8(c.tela));
+        EXPECT_EQ(t.texto(QStringLiteral("menupage"), QStringLiteral("lbl_ambiente_info")), QString::fromUtf8(c.rotulo));
+    }
+}
+
+TEST(Inicio, LayoutDePaginaAusenteSoAvisa) {
+    AppTeste t;
+    t.base.remover(QStringLiteral("kv/agendapage.ui"));
+    testing::internal::CaptureStdout();
+    MainApp& app = t.iniciar();
+    const std::string saida = testing::internal::GetCapturedStdout();
+    EXPECT_NE(saida.find("[KV] Aviso: agendapage.ui não encontrado em kv/"), std::string::npos) << saida;
+    // The screen still exists (empty) and every other screen works.
+    EXPECT_NE(app.tela(QStringLiteral("agendapage")), nullptr);
+    EXPECT_EQ(app._w(QStringLiteral("agendapage"), QStringLiteral("lbl_titulo_agendapage")), nullptr);
+    app.mudar_tela(QStringLiteral("agendapage"));
+    EXPECT_EQ(app.tela_atual(), QStringLiteral("agendapage"));
+}
+
+TEST(Inicio, LayoutPrincipalAusenteMostraSoOErro) {
+    AppTeste t;
+    t.base.remover(QStringLiteral("kv/main_saas.ui"));
+    testing::internal::CaptureStdout();
+    MainApp& app = t.iniciar();
+    const std::string saida = testing::internal::GetCapturedStdout();
+    EXPECT_NE(saida.find("[KV] Aviso: main_saas.ui não encontrado em kv/"), std::string::npos);
+    EXPECT_EQ(app.sm, nullptr);
+    const auto rotulos = app.raiz()->findChildren<QLabel*>();
+    ASSERT_EQ(rotulos.size(), 1);
+    EXPECT_EQ(rotulos.first()->text(), QStringLiteral("Erro ao carregar kv/main_saas"));
+    // Nothing else breaks: lookups give null, navigation does nothing.
+    EXPECT_EQ(app._w(QStringLiteral("menupage"), QStringLiteral("lbl_ambiente_info")), nullptr);
+    app.mudar_tela(QStringLiteral("fichapage"));
+    app.aplicar_menu_por_ambiente();
+    EXPECT_EQ(app.tela_atual(), QString());
+}
+
+TEST(Inicio, TelaDeclaradaNoLayoutPrincipalNaoEDuplicada) {
+    AppTeste t;
+    QByteArray principal = t.base.ler(QStringLiteral("kv/main_saas.ui"));
+    const QByteArray marca = "<widget class=\"ResultadoPage\" name=\"resultadopage\"/>";
+    ASSERT_TRUE(principal.contains(marca));
+    principal.replace(marca, marca + "<widget class=\"OrcamentoPage\" name=\"orcamentopage\"/>");
+    t.base.escrever(QStringLiteral("kv/main_saas.ui"), principal);
+    MainApp& app = t.iniciar();
+    int n = 0;
+    for (int i = 0; i < app.sm->count(); ++i) n += app.sm->widget(i)->objectName() == QLatin1String("orcamentopage");
+    EXPECT_EQ(n, 1);
+    EXPECT_EQ(app.sm->widget(1)->objectName(), QStringLiteral("orcamentopage"));
+}
+
+TEST(Navegacao, TelaDesconhecidaMantemAAtual) {
+    AppTeste t;
+    MainApp& app = t.iniciar();
+    app.mudar_tela(QStringLiteral("cadastrospage"));
+    testing::internal::CaptureStdout();
+    app.mudar_tela(QStringLiteral("nao_existe"));
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "[NAV] Tela 'nao_existe' não encontrada\n");
+    EXPECT_EQ(app.tela_atual(), QStringLiteral("cadastrospage"));
+
+    EXPECT_EQ(app._w(QStringLiteral("cadastrospage"), QStringLiteral("nao_existe")), nullptr);
+    EXPECT_EQ(app._w(QStringLiteral("nao_existe"), QStringLiteral("lbl_titulo_cadastrospage")), nullptr);
+    EXPECT_NE(app._w(QStringLiteral("cadastrospage"), QStringLiteral("lbl_titulo_cadastrospage")), nullptr);
+    EXPECT_EQ(app.caminho_recurso(QStringLiteral("icones/lixeira.png")), t.base.em(QStringLiteral("icones/lixeira.png")));
+}
+
+TEST(Navegacao, BotoesDoMenuLevamAsTelas) {
+    AppTeste t(R"({"ambiente": "recepcao"})");
+    MainApp& app = t.iniciar();
+    const struct {
+        const char* botao;
+        const char* tela;
+    } casos[] = {{"btn_menu_agenda", "agendapage"},
+                 {"btn_menu_cadastros_rec", "cadastrospage"},
+                 {"btn_menu_config_clinica", "configpage"},
+                 {"btn_menu_ficha", "fichapage"}};
+    for (const auto& c : casos) {
+        auto* b = t.botao(QStringLiteral("menupage"), QString::fromUtf8(c.botao));
+        ASSERT_NE(b, nullptr) << c.botao;
+        b->click();
+        EXPECT_EQ(app.tela_atual(), QString::fromUtf8(c.tela));
+    }
+}
+
+TEST(PacienteAtual, OrdemDosSlots) {
+    AppTeste t;
+    MainApp& app = t.iniciar();
+    EXPECT_EQ(app._paciente_atual(), QStringLiteral("sem_nome"));
+    app.paciente_ativo = QStringLiteral("ana");
+    app._cad_paciente_sel = QStringLiteral("bruno");
+    EXPECT_EQ(app._paciente_atual(), QStringLiteral("bruno"));
+    app._odo_paciente_atual = QStringLiteral("carla");
+    EXPECT_EQ(app._paciente_atual(), QStringLiteral("carla"));
+    app._odo_paciente_atual = QString();
+    app._cad_paciente_sel = QLatin1String("");
+    EXPECT_EQ(app._paciente_atual(), QStringLiteral("ana"));
+    // The agenda's slot is not part of the rule.
+    app.paciente_ativo.clear();
+    app._ag_paciente_sel = QStringLiteral("davi");
+    EXPECT_EQ(app._paciente_atual(), QStringLiteral("sem_nome"));
+}
+
+}  // namespace
