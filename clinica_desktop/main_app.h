@@ -89,6 +89,9 @@ public:
 
     // ---- helpers of the feature groups (non-slot), by group --------------------------
     // -- patient form
+    // The name to show for a patient slug: the record's `nome`, trimmed, or the title form of
+    // the slug when there is none (maria_da_silva -> Maria Da Silva); empty for an empty slug.
+    QString _get_display_patient_name(const QString& paciente_slug) const;
 
     // -- odontogram
 
@@ -111,6 +114,8 @@ public Q_SLOTS:
     void _on_lembrar_toggle(bool ativo);
 
     // -- patient form (ficha_)
+    void ficha_salvar();
+    void limpar_form_ficha();
 
     // -- odontogram (odonto_)
 

@@ -1,3 +1,84 @@
-// Patient form screen.
+// Patient form screen: saving the form into the patient's record and clearing it.
 
 #include "clinica_desktop/main_app.h"
+
+#include "clinica_desktop/core/storage.h"
+#include "comum/log.h"
+
+#include <QLineEdit>
+#include <QMetaObject>
+
+namespace {
+
+const QString kTela = QStringLiteral("fichapage");
+const QString kTitulo = QStringLiteral("Ficha");
+const char* const kCampos[] = {"inp_nome", "inp_cpf", "inp_email", "inp_telefone", "inp_endereco", "inp_nascimento"};
+
+}  // namespace
+
+QString MainApp::_get_display_patient_name(const QString& paciente_slug) const {
+    return storage::nome_exibicao_paciente(base(), paciente_slug);
+}
+
+void MainApp::ficha_salvar() {
+    if (!tela(kTela)) {
+        _alert(kTitulo, QStringLiteral("Tela Ficha não está disponível."));
+        return;
+    }
+    // A missing input reads as empty text.
+    auto campo = [this](const char* id) {
+        auto* inp = w<QLineEdit>(kTela, QString::fromLatin1(id));
+        return inp ? inp->text().trimmed() : QString();
+    };
+    storage::CamposFicha campos;
+    campos.nome = campo("inp_nome");
+    campos.cpf = campo("inp_cpf");
+    campos.email = campo("inp_email");
+    campos.telefone = campo("inp_telefone");
+    campos.endereco = campo("inp_endereco");
+    campos.nascimento = campo("inp_nascimento");
+    if (campos.nome.isEmpty()) {
+        _alert(kTitulo, QStringLiteral("Informe ao menos o NOME do paciente."));
+        return;
+    }
+
+    storage::FichaSalva salva;
+    try {
+        salva = storage::salvar_ficha_formulario(base(), campos);
+    } catch (const std::exception& e) {
+        comum::log_linha(QStringLiteral("[FICHA] Erro ao salvar ficha: ") + QString::fromUtf8(e.what()));
+        _alert(kTitulo, QStringLiteral("Não foi possível salvar a ficha. Verifique os dados e tente novamente."));
+        return;
+    }
+    if (!salva.copia_ilegivel.isEmpty()) {
+        comum::log_linha(QStringLiteral("[FICHA] A ficha anterior não pôde ser lida; cópia guardada em ") +
+                         salva.copia_ilegivel);
+    }
+
+    _odo_paciente_atual = salva.slug;
+
+    // Let the registry list show the new folder; it may not exist, and its failures do not
+    // undo a save that already happened.
+    try {
+        if (metaObject()->indexOfMethod("cad_atualizar_lista()") >= 0)
+            QMetaObject::invokeMethod(this, "cad_atualizar_lista", Qt::DirectConnection);
+    } catch (const std::exception& e) {
+        comum::log_linha(QStringLiteral("[FICHA] Lista de cadastros não atualizada: ") + QString::fromUtf8(e.what()));
+    } catch (...) {
+    }
+
+    _alert(kTitulo, QStringLiteral("Paciente salvo com sucesso.\nPasta: ") + salva.slug);
+}
+
+void MainApp::limpar_form_ficha() {
+    if (!tela(kTela)) return;
+    try {
+        for (const char* id : kCampos) {
+            if (auto* inp = w<QLineEdit>(kTela, QString::fromLatin1(id))) inp->clear();
+        }
+        if (auto* nome = w<QLineEdit>(kTela, QStringLiteral("inp_nome"))) nome->setFocus();
+        comum::log_linha(QStringLiteral("[FICHA] Formulário limpo."));
+    } catch (const std::exception& e) {
+        comum::log_linha(QStringLiteral("[FICHA] Erro ao limpar formulário: ") + QString::fromUtf8(e.what()));
+    }
+}

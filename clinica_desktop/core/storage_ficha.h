@@ -1,6 +1,123 @@
 #pragma once
-// Patient record (ficha.json) operations of the store.
+
+// The patient record, ficha.json, kept in each patient folder.
+//
+// One JSON object per patient. Several screens write it, and each one owns only some keys:
+//   - the patient form: nome, cpf, telefone, email, endereco, nascimento, atualizado_em, and
+//     it carries agendamentos over;
+//   - the agenda: appends one item to agendamentos;
+//   - the agreed-value dialog: replaces orcamento;
+//   - save_patient_profile: replaces the whole file with the six personal keys.
+// Every writer reads the whole file, changes its own keys and writes the whole object back
+// atomically (temporary file beside it, flushed and synced, renamed over the old one), so a
+// failed write always leaves the previous record as it was. Keys keep their place; a key
+// that did not exist goes at the end.
+//
+// Writers of other screens should go through alterar_ficha / alterar_ficha_paciente:
+//
+//     storage::alterar_ficha_paciente(base, slug, storage::SeAusente::criar,
+//         [&](core::Json& ficha) {
+//             auto& lista = ficha["agendamentos"];
+//             if (!lista.is_array()) lista = core::Json::array();
+//             lista.push_back(item);
+//         });
+//
+// It refuses (FichaIlegivel) to write over a record that exists but cannot be read as a
+// JSON object, so a damaged file is never replaced by a smaller one; with SeAusente::recusar
+// it also refuses (FichaAusente) when the patient has no record yet.
+
 #include "clinica_desktop/core/json_io.h"
+
 #include <QString>
+#include <functional>
+
 namespace storage {
+
+// What was found at a record's path.
+enum class EstadoFicha {
+    ausente,   // no file there
+    objeto,    // a readable JSON object
+    ilegivel,  // a file that cannot be read, is empty, is not JSON or is not a JSON object
+};
+
+struct FichaLida {
+    EstadoFicha estado = EstadoFicha::ausente;
+    core::Json dados = core::Json::object();  // the object; empty unless estado == objeto
+    QByteArray bruto;                         // the file's bytes as read (for a backup copy)
+};
+
+// Reads the record at `caminho` (a ficha.json path). Never raises.
+FichaLida ler_ficha(const QString& caminho);
+
+// Raised by the writers below. Both derive from core::ErroArquivo, whose text is ready for a
+// log line, so a caller that only logs failures can catch ErroArquivo.
+class FichaIlegivel : public core::ErroArquivo {
+public:
+    using core::ErroArquivo::ErroArquivo;
+};
+class FichaAusente : public core::ErroArquivo {
+public:
+    using core::ErroArquivo::ErroArquivo;
+};
+
+// What a writer does when the patient has no ficha.json yet.
+enum class SeAusente {
+    criar,    // start from an empty object
+    recusar,  // raise FichaAusente and write nothing
+};
+
+// Read-change-write of the record at `caminho`: reads it, hands the object to `alterar`
+// (which changes only its own keys) and writes the whole object back atomically.
+// Raises FichaIlegivel when the file exists but is not a readable JSON object, FichaAusente
+// (with SeAusente::recusar) when it is missing, and core::ErroArquivo when the write fails;
+// in all these cases the file on disk is unchanged. An exception thrown by `alterar` passes
+// through, also with nothing written. Returns the object written.
+core::Json alterar_ficha(const QString& caminho, SeAusente se_ausente,
+                         const std::function<void(core::Json& ficha)>& alterar);
+
+// The same for the record of patient `nome` (a name or a slug): ficha_path(base, nome),
+// whose folder is created when missing (ErroArquivo when it cannot be).
+core::Json alterar_ficha_paciente(const QString& base, const QString& nome, SeAusente se_ausente,
+                                  const std::function<void(core::Json& ficha)>& alterar);
+
+// Writes ficha.json of patient_folder(nome) with exactly nome, cpf, telefone, email,
+// endereco (each trimmed) and atualizado_em (now), replacing whatever file was there.
+// Returns the path written. Raises core::ErroArquivo when the folder or file cannot be written.
+QString save_patient_profile(const QString& base, const QString& nome, const QString& cpf,
+                             const QString& telefone, const QString& email,
+                             const QString& endereco);
+
+// The record of patient `nome` (a name or a slug) as an object; an empty object when the
+// file is missing, unreadable, not JSON or not an object, or when the patient folder cannot
+// be made. Creates the patient folder when missing. Never raises.
+core::Json load_patient_profile(const QString& base, const QString& nome);
+
+// The name to show for a patient slug: the record's `nome`, trimmed, when it is a non-empty
+// text; otherwise the title form of the slug (maria_da_silva -> Maria Da Silva). Empty text
+// for an empty slug. Creates the patient folder when missing. Never raises.
+QString nome_exibicao_paciente(const QString& base, const QString& paciente_slug);
+
+// ---- the patient form's save ------------------------------------------------------------
+
+// The six inputs of the patient form.
+struct CamposFicha {
+    QString nome, cpf, email, telefone, endereco, nascimento;
+};
+
+struct FichaSalva {
+    QString slug;            // the patient's folder name
+    QString caminho;         // the ficha.json written
+    QString copia_ilegivel;  // where an unreadable old record was kept; empty when none
+};
+
+// The patient form's save. Writes nome, cpf, telefone, email, endereco, nascimento (trimmed)
+// and atualizado_em, in this order, then agendamentos: carried over when the old record holds
+// it as a list, an empty list when there was no record, left out otherwise. Every other key
+// of the old record (orcamento, above all) is kept after them in its order.
+// An old record that cannot be read is not lost: its bytes are first copied beside it as
+// "ficha.json.ilegivel_{ts}" and then the new record is written.
+// The name must be non-empty after trimming (the caller checks). Raises core::ErroArquivo
+// when the folder or a file cannot be written; the old record is then unchanged.
+FichaSalva salvar_ficha_formulario(const QString& base, const CamposFicha& campos);
+
 }  // namespace storage

@@ -1,0 +1,153 @@
+#include "clinica_desktop/core/storage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace storage {
+
+using core::Json;
+
+namespace {
+
+QString texto_limpo(const QString& s) { return s.trimmed(); }
+
+// The record's `nome` when it is a text; anything else counts as absent.
+QString nome_do_registro(const Json& ficha) {
+    if (!ficha.is_object()) return {};
+    const auto it = ficha.find("nome");
+    if (it == ficha.end() || !it->is_string()) return {};
+    return core::qs(it->get<std::string>()).trimmed();
+}
+
+}  // namespace
+
+FichaLida ler_ficha(const QString& caminho) {
+    FichaLida lida;
+    QFileInfo info(caminho);
+    if (!info.exists() && !info.isSymLink()) return lida;
+    lida.estado = EstadoFicha::ilegivel;
+    QFile f(caminho);
+    if (!info.isFile() || !f.open(QIODevice::ReadOnly)) return lida;
+    lida.bruto = f.readAll();
+    if (f.error() != QFileDevice::NoError) return lida;
+    Json j = Json::parse(lida.bruto.constBegin(), lida.bruto.constEnd(), nullptr,
+                         /*allow_exceptions=*/false);
+    if (j.is_discarded() || !j.is_object()) return lida;
+    lida.estado = EstadoFicha::objeto;
+    lida.dados = std::move(j);
+    return lida;
+}
+
+Json alterar_ficha(const QString& caminho, SeAusente se_ausente,
+                   const std::function<void(Json& ficha)>& alterar) {
+    FichaLida lida = ler_ficha(caminho);
+    if (lida.estado == EstadoFicha::ilegivel) {
+        throw FichaIlegivel(
+            QStringLiteral("a ficha %1 não pode ser lida como um objeto JSON; nada foi gravado")
+                .arg(caminho)
+                .toStdString());
+    }
+    if (lida.estado == EstadoFicha::ausente && se_ausente == SeAusente::recusar) {
+        throw FichaAusente(QStringLiteral("a ficha %1 não existe").arg(caminho).toStdString());
+    }
+    Json ficha = std::move(lida.dados);
+    if (alterar) alterar(ficha);
+    core::gravar_json_atomico(caminho, ficha);
+    return ficha;
+}
+
+Json alterar_ficha_paciente(const QString& base, const QString& nome, SeAusente se_ausente,
+                            const std::function<void(Json& ficha)>& alterar) {
+    return alterar_ficha(ficha_path(base, nome), se_ausente, alterar);
+}
+
+QString save_patient_profile(const QString& base, const QString& nome, const QString& cpf,
+                             const QString& telefone, const QString& email,
+                             const QString& endereco) {
+    const QString caminho = ficha_path(base, nome);
+    Json ficha = Json::object();
+    ficha["nome"] = core::u8(texto_limpo(nome));
+    ficha["cpf"] = core::u8(texto_limpo(cpf));
+    ficha["telefone"] = core::u8(texto_limpo(telefone));
+    ficha["email"] = core::u8(texto_limpo(email));
+    ficha["endereco"] = core::u8(texto_limpo(endereco));
+    ficha["atualizado_em"] = core::u8(_iso_now());
+    core::gravar_json_atomico(caminho, ficha);
+    return caminho;
+}
+
+Json load_patient_profile(const QString& base, const QString& nome) {
+    try {
+        FichaLida lida = ler_ficha(ficha_path(base, nome));
+        return std::move(lida.dados);
+    } catch (const std::exception&) {
+        // The patient folder cannot be made: there is no record to read.
+        return Json::object();
+    }
+}
+
+QString nome_exibicao_paciente(const QString& base, const QString& paciente_slug) {
+    const QString slug = paciente_slug.trimmed();
+    if (slug.isEmpty()) return {};
+    const QString nome = nome_do_registro(load_patient_profile(base, slug));
+    return nome.isEmpty() ? titulo_slug(slug) : nome;
+}
+
+FichaSalva salvar_ficha_formulario(const QString& base, const CamposFicha& campos) {
+    FichaSalva salva;
+    salva.slug = slugify_name(campos.nome.trimmed());
+    salva.caminho = ficha_path(base, salva.slug);
+
+    FichaLida antiga = ler_ficha(salva.caminho);
+
+    Json ficha = Json::object();
+    ficha["nome"] = core::u8(texto_limpo(campos.nome));
+    ficha["cpf"] = core::u8(texto_limpo(campos.cpf));
+    ficha["telefone"] = core::u8(texto_limpo(campos.telefone));
+    ficha["email"] = core::u8(texto_limpo(campos.email));
+    ficha["endereco"] = core::u8(texto_limpo(campos.endereco));
+    ficha["nascimento"] = core::u8(texto_limpo(campos.nascimento));
+    ficha["atualizado_em"] = core::u8(_iso_now());
+
+    switch (antiga.estado) {
+    case EstadoFicha::ausente:
+        ficha["agendamentos"] = Json::array();
+        break;
+    case EstadoFicha::objeto: {
+        const auto ag = antiga.dados.find("agendamentos");
+        if (ag != antiga.dados.end() && ag->is_array()) ficha["agendamentos"] = *ag;
+        // Keys the form does not own (the agreed value, for one) stay, in their order.
+        for (auto it = antiga.dados.begin(); it != antiga.dados.end(); ++it) {
+            if (!ficha.contains(it.key()) && it.key() != "agendamentos") {
+                ficha[it.key()] = it.value();
+            }
+        }
+        break;
+    }
+    case EstadoFicha::ilegivel:
+        // The new record cannot carry anything over from a damaged file, so the file is kept
+        // beside it first; an empty file holds nothing worth keeping.
+        const QFileInfo info(salva.caminho);
+        if (!info.isFile()) {
+            // Something that is not a file is in the record's place.
+            throw core::ErroArquivo(
+                QStringLiteral("%1 não é um arquivo").arg(salva.caminho).toStdString());
+        }
+        if (antiga.bruto.size() != info.size()) {
+            // The file could not be read whole: it cannot be kept, so it is not replaced.
+            throw core::ErroArquivo(
+                QStringLiteral("não foi possível ler %1").arg(salva.caminho).toStdString());
+        }
+        if (!antiga.bruto.isEmpty()) {
+            salva.copia_ilegivel = salva.caminho + QStringLiteral(".ilegivel_") + _ts_now();
+            core::gravar_arquivo_atomico(salva.copia_ilegivel, antiga.bruto);
+        }
+        break;
+    }
+
+    core::gravar_json_atomico(salva.caminho, ficha);
+    return salva;
+}
+
+}  // namespace storage
