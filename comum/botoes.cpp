@@ -76,7 +76,8 @@ void ImageButton::resizeEvent(QResizeEvent* e) {
 
 void ImageButton::atualizar_pixmap() {
     if (m_original.isNull()) {
-        setPixmap(QPixmap());
+        // No picture: drop an old one, but keep any text the creator shows in its place.
+        if (!pixmap().isNull()) setPixmap(QPixmap());
         return;
     }
     setPixmap(m_original.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));

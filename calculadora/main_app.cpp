@@ -1,0 +1,325 @@
+#include "calculadora/main_app.h"
+
+#include "calculadora/linha_lista.h"
+#include "calculadora/telas.h"
+#include "comum/botoes.h"
+#include "comum/ligador.h"
+#include "comum/log.h"
+#include "comum/moeda.h"
+
+#include <QBoxLayout>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QStackedWidget>
+#include <QTimer>
+#include <stdexcept>
+
+namespace calculadora {
+
+const QString MainApp::title = QStringLiteral("Quelvara Desktop — Orçamento");
+
+namespace {
+
+// Page layouts, in the order they are loaded; the main layout comes after them.
+const QStringList kPaginas = {
+    QStringLiteral("inicialpage"),     QStringLiteral("menupage"),
+    QStringLiteral("diagnosticopage"), QStringLiteral("cirurgiapage"),
+    QStringLiteral("endodontiapage"),  QStringLiteral("odontopediatriapage"),
+    QStringLiteral("ortodontiapage"),  QStringLiteral("periodontiapage"),
+    QStringLiteral("prevencaopage"),   QStringLiteral("protesedentalpage"),
+    QStringLiteral("radiologiapage"),  QStringLiteral("dentisticapage"),
+    QStringLiteral("resultadopage"),   QStringLiteral("pesquisapage"),
+};
+
+// Screens whose count badge follows the cart, in the order they are visited.
+const QStringList kTelasComBadge = {QStringLiteral("menupage"), QStringLiteral("pesquisapage"),
+                                    QStringLiteral("resultadopage"), QStringLiteral("cirurgiapage")};
+
+const QString kIconeRemover = QStringLiteral("icones/lixeira.png");
+const QString kIconeAdicionar = QStringLiteral("icones/add.png");
+
+// Initial window size; the clinic program resizes the window when it places it.
+constexpr int kLarguraInicial = 420;
+constexpr int kAlturaInicial = 760;
+
+QWidget* criar_widget(const QString& classe, QWidget* parent) {
+    if (classe == QLatin1String("ImageButton"))
+        return new comum::ImageButton(parent, comum::VarianteBotao::Quelvara);
+    if (classe == QLatin1String("LabelButton")) {
+        auto* b = new comum::LabelButton(parent, comum::VarianteBotao::Quelvara);
+        b->setAttribute(Qt::WA_Hover);  // lets the stylesheet light up the entry under the pointer
+        return b;
+    }
+    return nullptr;
+}
+
+// Runs an action of the interface; a failure is logged and never reaches the event loop.
+void protegido(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const std::exception& e) {
+        comum::log_linha(QStringLiteral("[ERRO] %1").arg(QString::fromUtf8(e.what())));
+    } catch (...) {
+        comum::log_linha(QStringLiteral("[ERRO] falha inesperada"));
+    }
+}
+
+}  // namespace
+
+QString detectar_base() {
+    const QString dir_exe = QCoreApplication::applicationDirPath();
+    if (!dir_exe.isEmpty() && QFileInfo(QDir(dir_exe).filePath(QStringLiteral("main.ui"))).isFile())
+        return dir_exe;
+    return QDir::current().absolutePath();
+}
+
+QString caminho_recurso(const QString& relativo) { return QDir(detectar_base()).filePath(relativo); }
+
+MainApp::MainApp(QString base, QObject* parent)
+    : QObject(parent), m_base(QDir(base).absolutePath()) {
+    m_janela = new QWidget;
+    m_janela->setWindowTitle(title);
+    m_janela->resize(kLarguraInicial, kAlturaInicial);
+    m_janela->setMinimumSize(320, 480);
+    m_layouts = std::make_unique<comum::Layouts>(m_base, telas::fabricas(), criar_widget);
+}
+
+MainApp::~MainApp() { delete m_janela.data(); }
+
+QString MainApp::caminho_recurso(const QString& relativo) const { return QDir(m_base).filePath(relativo); }
+
+bool MainApp::iniciar() {
+    QWidget* raiz = build();
+    if (!raiz) return false;
+    auto* caixa = new QVBoxLayout(m_janela);
+    caixa->setContentsMargins(0, 0, 0, 0);
+    caixa->addWidget(raiz);
+    m_janela->show();
+    on_start();
+    return true;
+}
+
+QWidget* MainApp::build() {
+    theme = comum::criar_theme(m_janela);
+    comum::log_linha(QStringLiteral("BaseDir detectado: %1").arg(m_base));
+
+    for (const QString& pagina : kPaginas) {
+        const QString nome = QStringLiteral("kv/") + pagina;
+        const QString caminho = caminho_recurso(comum::Layouts::arquivo_de(nome));
+        comum::log_linha(QStringLiteral("Carregando: %1").arg(caminho));
+        if (!m_layouts->existe(nome)) {
+            comum::log_linha(QStringLiteral("Arquivo não encontrado: %1").arg(caminho));
+            continue;
+        }
+        if (comum::classe_raiz_ui(caminho).isEmpty()) {
+            comum::log_linha(QStringLiteral("[KV] Layout ilegível: %1").arg(caminho));
+            continue;
+        }
+        m_layouts->load_kv(nome);
+    }
+
+    const QString main_kv_path = caminho_recurso(comum::Layouts::arquivo_de(QStringLiteral("main")));
+    comum::log_linha(QStringLiteral("Carregando main em: %1").arg(main_kv_path));
+    root = m_layouts->load_kv(QStringLiteral("main"));
+    if (!root) {
+        comum::log_linha(QStringLiteral("[ERRO] Layout principal não carregado: %1").arg(main_kv_path));
+        return nullptr;
+    }
+    sm = root->findChild<QStackedWidget*>(QStringLiteral("screen_manager"));
+    if (!sm) comum::log_linha(QStringLiteral("[KV] screen_manager ausente em %1").arg(main_kv_path));
+
+    ajustar_recursos(root);
+    comum::ligar_acoes(root, this);
+    if (QWidget* inicial = tela(QStringLiteral("inicialpage")); inicial && sm) sm->setCurrentWidget(inicial);
+    return root;
+}
+
+void MainApp::ajustar_recursos(QWidget* raiz) {
+    // Icons and pictures named relative to the resource base are found wherever the program
+    // was started from.
+    const QString base_url = QDir(m_base).absolutePath() + QLatin1Char('/');
+    QString qss = comum::aplicar_theme_qss(raiz->styleSheet(), theme);
+    qss.replace(QStringLiteral("url(icones/"), QStringLiteral("url(") + base_url + QStringLiteral("icones/"));
+    raiz->setStyleSheet(qss);
+    const auto botoes = raiz->findChildren<comum::ImageButton*>();
+    for (comum::ImageButton* b : botoes) {
+        const QString fonte = b->source();
+        if (!fonte.isEmpty() && QDir::isRelativePath(fonte)) b->set_source(caminho_recurso(fonte));
+    }
+}
+
+void MainApp::on_start() {
+    if (m_janela) m_janela->setWindowTitle(QStringLiteral("Quelvara"));
+    agendar(0, this, [this] { centralizar_janela(); });
+}
+
+void MainApp::centralizar_janela() {
+    try {
+        if (!m_janela) throw std::runtime_error("janela inexistente");
+        const QScreen* principal = QGuiApplication::primaryScreen();
+        if (!principal) throw std::runtime_error("nenhuma tela principal");
+        const QRect tela_px = principal->geometry();
+        const QRect janela_px = m_janela->frameGeometry();
+        // Integer division truncates toward zero; a window larger than the screen gets a
+        // negative coordinate.
+        const int esquerda = (tela_px.width() - janela_px.width()) / 2;
+        const int topo = (tela_px.height() - janela_px.height()) / 2;
+        m_janela->move(tela_px.x() + esquerda, tela_px.y() + topo);
+    } catch (const std::exception& e) {
+        comum::log_linha(QStringLiteral("[ERRO] Falha ao centralizar janela: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+void MainApp::agendar(int ms, QObject* contexto, std::function<void()> f) {
+    QTimer::singleShot(ms, contexto, [f = std::move(f)] { protegido(f); });
+}
+
+QWidget* MainApp::tela(const QString& nome) const {
+    if (nome.isEmpty()) return nullptr;
+    if (sm) {
+        for (int i = 0; i < sm->count(); ++i) {
+            if (sm->widget(i)->objectName() == nome) return sm->widget(i);
+        }
+    }
+    if (root) {
+        const auto achadas = root->findChildren<telas::Tela*>(nome);
+        if (!achadas.isEmpty()) return achadas.first();
+    }
+    return nullptr;
+}
+
+QWidget* MainApp::_w(const QString& nome_tela, const QString& id) const {
+    QWidget* t = tela(nome_tela);
+    if (!t || id.isEmpty()) return nullptr;
+    return t->findChild<QWidget*>(id);
+}
+
+QString MainApp::tela_atual() const {
+    if (!sm || !sm->currentWidget()) return {};
+    return sm->currentWidget()->objectName();
+}
+
+void MainApp::mudar_tela(const QString& id_tela) {
+    QWidget* t = sm ? tela(id_tela) : nullptr;
+    if (!t || sm->indexOf(t) < 0) {
+        comum::log_linha(QStringLiteral("[NAV] Tela '%1' não encontrada").arg(id_tela));
+        return;
+    }
+    sm->setCurrentWidget(t);
+    if (id_tela == QLatin1String("resultadopage")) atualizar_resultado();
+}
+
+// ---- budget cart ----------------------------------------------------------------------
+
+void MainApp::adicionar_procedimento(double valor) {
+    adicionar_por_nome(comum::descricao_por_preco(valor), valor);
+}
+
+void MainApp::adicionar_por_nome(const QString& descricao, double valor) {
+    procedimentos.append({descricao, valor});
+    total += valor;
+    atualizar_badge();
+}
+
+void MainApp::remover_procedimento(int index) {
+    if (index < 0 || index >= procedimentos.size()) return;
+    // The total is lowered by the entry's amount, not recomputed from what remains.
+    total -= procedimentos.at(index).valor;
+    procedimentos.removeAt(index);
+    atualizar_resultado();
+    atualizar_badge();
+}
+
+QString MainApp::buscar_nome_por_valor(double valor) { return comum::nome_por_valor(valor); }
+
+void MainApp::buscar_procedimentos(const QString& termo) {
+    exibir_resultados_busca(comum::filtrar_procedimentos(termo));
+}
+
+// ---- screens --------------------------------------------------------------------------
+
+void MainApp::atualizar_resultado() {
+    const QString pagina = QStringLiteral("resultadopage");
+    if (auto* l = qobject_cast<QLabel*>(_w(pagina, QStringLiteral("resultado_label"))))
+        l->setText(QStringLiteral("VALOR DE TABELA: ") + comum::formatar_moeda(total));
+    if (auto* l = qobject_cast<QLabel*>(_w(pagina, QStringLiteral("mercado_label"))))
+        l->setText(QStringLiteral("VALOR PRATICADO: ") + comum::formatar_moeda(valor_praticado()));
+
+    QList<Linha> linhas;
+    for (qsizetype i = 0; i < procedimentos.size(); ++i) {
+        // Each button names the position its entry had when the rows were built; every
+        // removal rebuilds the rows, so the positions stay right.
+        const int pos = static_cast<int>(i);
+        linhas.append({procedimentos.at(i).descricao, kIconeRemover, [this, pos] { remover_procedimento(pos); }});
+    }
+    preencher_lista(_w(pagina, QStringLiteral("procedimentos_container")), linhas);
+}
+
+void MainApp::exibir_resultados_busca(const QList<ItemProcedimento>& resultados) {
+    QList<Linha> linhas;
+    for (const ItemProcedimento& item : resultados) {
+        linhas.append({item.descricao, kIconeAdicionar,
+                       [this, item] { adicionar_por_nome(item.descricao, item.valor); }});
+    }
+    preencher_lista(_w(QStringLiteral("pesquisapage"), QStringLiteral("resultados_container")), linhas);
+}
+
+void MainApp::preencher_lista(QWidget* container, const QList<Linha>& linhas) {
+    if (!container) return;
+    auto* caixa = qobject_cast<QBoxLayout*>(container->layout());
+    if (!caixa) {
+        if (container->layout()) return;  // a container laid out otherwise is left alone
+        caixa = new QVBoxLayout(container);
+        caixa->setContentsMargins(0, 0, 0, 0);
+        caixa->setSpacing(0);
+        caixa->addStretch(1);
+    }
+    // Old rows leave the layout now and are deleted once the event that led here is over
+    // (the press on one of their own buttons may be it).
+    for (int i = caixa->count() - 1; i >= 0; --i) {
+        QWidget* w = caixa->itemAt(i)->widget();
+        if (!w) continue;
+        delete caixa->takeAt(i);
+        w->hide();
+        w->deleteLater();
+    }
+
+    int largura = container->width();
+    if (largura < 2 * theme.ICON && m_janela) largura = m_janela->width();
+    int pos = 0;  // rows go above the trailing spacer, in order
+    for (const Linha& linha : linhas) {
+        auto* row = new LinhaLista(linha.texto, caminho_recurso(linha.icone), theme, largura, container);
+        row->setProperty("indice", pos);
+        row->rotulo()->setAccessibleName(linha.texto);
+        row->botao()->setAccessibleName(
+            (linha.icone == kIconeRemover ? QStringLiteral("Remover ") : QStringLiteral("Adicionar ")) + linha.texto);
+        const auto acao = linha.acao;
+        connect(row->botao(), &comum::BotaoBase::on_release, this, [acao] { protegido(acao); });
+        caixa->insertWidget(pos++, row);
+        // The wrapped text's height is known once the row has been laid out.
+        agendar(100, row, [row] { row->ajustar_altura_rotulo(); });
+    }
+}
+
+void MainApp::atualizar_badge() {
+    try {
+        const QString contagem = QString::number(procedimentos.size());
+        for (const QString& nome : kTelasComBadge) {
+            QWidget* badge = _w(nome, QStringLiteral("procedimentos_badge"));
+            if (!badge) continue;
+            if (badge->metaObject()->indexOfProperty("text") < 0)
+                throw std::runtime_error(QStringLiteral("procedimentos_badge de %1 não mostra texto")
+                                             .arg(nome)
+                                             .toStdString());
+            badge->setProperty("text", contagem);
+        }
+    } catch (const std::exception& e) {
+        comum::log_linha(QStringLiteral("Erro ao atualizar badge: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+}  // namespace calculadora

@@ -1,0 +1,101 @@
+#pragma once
+
+// The budget calculator Quelvara: its window, its screens and the budget cart.
+
+#include "comum/layouts.h"
+#include "comum/lista_procedimentos.h"
+#include "comum/theme.h"
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QStackedWidget;
+
+namespace calculadora {
+
+using comum::ItemProcedimento;
+
+// The folder that holds the calculator's layouts and icons: the executable's own folder
+// when the program runs from its assembled folder (the main layout lies beside it), else
+// the current working directory, made absolute.
+QString detectar_base();
+
+// The resource base joined with `relativo`, as it is; existence is not checked.
+QString caminho_recurso(const QString& relativo);
+
+class MainApp : public QObject {
+    Q_OBJECT
+public:
+    // Name of the application; the window shows "Quelvara" once the program has started.
+    static const QString title;
+
+    explicit MainApp(QString base, QObject* parent = nullptr);
+    ~MainApp() override;
+
+    // Builds the interface, shows the window and runs on_start. False (with a log line) when
+    // the main layout cannot be loaded: then no window opens.
+    bool iniciar();
+
+    // Builds theme, loads every page layout and then the main layout, shows inicialpage.
+    // Returns the root widget, or nullptr without the main layout.
+    QWidget* build();
+    // Window title, then centring on the next turn of the event loop.
+    void on_start();
+    void centralizar_janela();
+
+    QString caminho_recurso(const QString& relativo) const;
+    QString base() const { return m_base; }
+
+    QWidget* janela() const { return m_janela; }
+    QWidget* tela(const QString& nome) const;
+    QWidget* _w(const QString& nome_tela, const QString& id) const;
+    QString tela_atual() const;
+
+    // Result screen: both totals and one row per cart entry.
+    void atualizar_resultado();
+    // Search screen: one row per procedure found.
+    void exibir_resultados_busca(const QList<ItemProcedimento>& resultados);
+    // Writes the number of cart entries into each screen's procedimentos_badge.
+    void atualizar_badge();
+
+    // Table value times 1.3, computed when shown.
+    double valor_praticado() const { return total * 1.3; }
+
+    comum::Theme theme;
+    // The budget: entries in the order added, and their running sum (the table value).
+    QList<ItemProcedimento> procedimentos;
+    double total = 0.0;
+    QWidget* root = nullptr;
+    QStackedWidget* sm = nullptr;
+
+public Q_SLOTS:
+    // Operations the layouts' controls and the list rows call.
+    void mudar_tela(const QString& id_tela);
+    void adicionar_procedimento(double valor);
+    void adicionar_por_nome(const QString& descricao, double valor);
+    void remover_procedimento(int index);
+    QString buscar_nome_por_valor(double valor);
+    void buscar_procedimentos(const QString& termo);
+
+private:
+    struct Linha {
+        QString texto;
+        QString icone;
+        std::function<void()> acao;
+    };
+    void preencher_lista(QWidget* container, const QList<Linha>& linhas);
+    void ajustar_recursos(QWidget* raiz);
+    void agendar(int ms, QObject* contexto, std::function<void()> f);
+
+    QString m_base;
+    QPointer<QWidget> m_janela;
+    std::unique_ptr<comum::Layouts> m_layouts;
+};
+
+}  // namespace calculadora
