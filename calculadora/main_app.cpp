@@ -142,9 +142,12 @@ void MainApp::ajustar_recursos(QWidget* raiz) {
     // Icons and pictures named relative to the resource base are found wherever the program
     // was started from.
     const QString base_url = QDir(m_base).absolutePath() + QLatin1Char('/');
-    QString qss = comum::aplicar_theme_qss(raiz->styleSheet(), theme);
+    // The stylesheet (kept by the main layout in its root's "estilo" property) goes on the
+    // window while the screens are not yet inside it: each screen is then styled when first
+    // shown, instead of all of them at start.
+    QString qss = comum::aplicar_theme_qss(raiz->property("estilo").toString(), theme);
     qss.replace(QStringLiteral("url(icones/"), QStringLiteral("url(") + base_url + QStringLiteral("icones/"));
-    raiz->setStyleSheet(qss);
+    if (m_janela) m_janela->setStyleSheet(qss);
     const auto botoes = raiz->findChildren<comum::ImageButton*>();
     for (comum::ImageButton* b : botoes) {
         const QString fonte = b->source();

@@ -127,7 +127,7 @@ QPushButton:hover { background: #0b7ae0; }
 QPushButton:pressed { background: #0a63b8; }
 QPushButton:focus { border: 2px solid #0f2c4c; }
 QPushButton[class="especialidade"] { background: white; color: #0f2c4c; border: 1px solid #d6e2f0;
-  text-align: left; padding-left: 16px; }
+  text-align: left; padding-left: 16px; min-height: 44px; }
 QPushButton[class="especialidade"]:hover { border: 1px solid #0d8cff; background: #eef6ff; }
 QPushButton[class="secundario"] { background: white; color: #0d8cff; border: 2px solid #0d8cff; }
 QPushButton[class="secundario"]:hover { background: #eef6ff; }
@@ -136,9 +136,14 @@ QLineEdit { background: white; color: #0f2c4c; border: 1px solid #9fb6cf; border
 QLineEdit:focus { border: 2px solid #0d8cff; }
 QFrame[class="cartao"] { background: white; border: 1px solid #d6e2f0; border-radius: 12px; }
 QFrame[class="cartao"] QLabel { border: none; }
-QLabel#resultado_label { font-size: @SUB@px; font-weight: bold; color: #0f2c4c; }
-QLabel#mercado_label { font-size: @SUB@px; font-weight: bold; color: #16834a; }
+QLabel#resultado_label { font-size: @BODY@px; font-weight: bold; color: #0f2c4c; }
+QLabel#mercado_label { font-size: @BODY@px; font-weight: bold; color: #16834a; }
 QScrollArea { background: transparent; border: none; }
+QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }
+QScrollBar::handle:vertical { background: #b9cbe0; border-radius: 3px; min-height: 30px; }
+QScrollBar::handle:vertical:hover { background: #0d8cff; }
+QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }
+QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: none; }
 QScrollArea > QWidget > QWidget { background: transparent; }
 QWidget#inicialpage { border-image: url(icones/bg1.png) 0 0 0 0 stretch stretch; }
 QLabel[class="marca"] { font-size: 44px; font-weight: bold; color: #0f2c4c; }
@@ -272,7 +277,7 @@ def pagina_especialidade(catalogo, nome, classe, titulo, grupos):
                     prop("wordWrap", True, "bool"))]
     n = 0
     for g, (subtitulo, linhas) in enumerate(grupos):
-        itens.append(rotulo("lbl_grupo_%s_%d" % (nome, g), subtitulo, "subtitulo"))
+        itens.append(rotulo("lbl_grupo_%s_%d" % (nome, g), subtitulo, "subtitulo", prop("wordWrap", True, "bool")))
         for linha in linhas:
             n += 1
             proc, preco = catalogo[linha - 1]
@@ -320,15 +325,10 @@ def pagina_menu():
     botoes = []
     for nome, _classe, titulo, grupos in ESPECIALIDADES:
         qtd = sum(len(l) for _, l in grupos)
-        botoes.append(botao("btn_menu_" + nome, "%s  ·  %d" % (titulo, qtd), "mudar_tela", nome, "especialidade",
+        botoes.append(botao("btn_menu_" + nome, "%s  (%d)" % (titulo, qtd), "mudar_tela", nome, "especialidade",
                             titulo))
-    grade = ""
-    for i, b in enumerate(botoes):
-        grade += '<item row="%d" column="%d">%s</item>' % (i // 2, i % 2, b)
-    grade_props = "".join(prop(l, 0, "number") for l in ("leftMargin", "topMargin", "rightMargin", "bottomMargin"))
-    grade_xml = '<layout class="QGridLayout" name="grade_especialidades">%s%s%s%s</layout>' % (
-        grade_props, prop("horizontalSpacing", 10, "number"), prop("verticalSpacing", 10, "number"), grade)
-    especialidades = widget("QWidget", "wid_especialidades", "", grade_xml)
+    especialidades = widget("QWidget", "wid_especialidades", "",
+                            layout("QVBoxLayout", "lay_especialidades", botoes, (0, 0, 0, 0), 6))
     itens = [
         rotulo("lbl_dica_menu", "Escolha uma especialidade ou busque pelo nome do procedimento.", "dica",
                prop("wordWrap", True, "bool")),
@@ -338,7 +338,7 @@ def pagina_menu():
     carrinho = botao_imagem("btn_carrinho_menu", "icones/calculadora.png", "mudar_tela", "resultadopage",
                             "Ver orçamento", 40)
     corpo = [
-        cabecalho("menupage", "Especialidades", True, voltar="inicialpage", acao_direita=carrinho),
+        cabecalho("menupage", "Especialidades", True, voltar=None, acao_direita=carrinho),
         rolagem("rolagem_menupage", "conteudo_menupage", itens),
         rodape("menupage", [
             botao("btn_buscar_menu", "Buscar", "mudar_tela", "pesquisapage", "secundario", "Buscar procedimento"),
@@ -403,7 +403,9 @@ def layout_principal():
     telas += [(nome, classe) for nome, classe, _t, _g in ESPECIALIDADES]
     telas += [("resultadopage", "ResultadoPage"), ("pesquisapage", "PesquisaPage")]
     sm = widget("QStackedWidget", "screen_manager", "", "".join(widget(c, n) for n, c in telas))
-    corpo = widget("QWidget", "root", prop("styleSheet", ESTILO.strip()), layout("QVBoxLayout", "lay_root", [sm]))
+    # The stylesheet waits in a property of its own: the program fills in the theme's sizes and
+    # applies it once, when every screen exists.
+    corpo = widget("QWidget", "root", dyn("estilo", ESTILO.strip()), layout("QVBoxLayout", "lay_root", [sm]))
     return documento("QWidget", corpo, sorted({c for _n, c in telas}))
 
 
