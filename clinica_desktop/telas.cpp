@@ -1,10 +1,24 @@
 #include "clinica_desktop/telas.h"
 
+#include <QShowEvent>
+
 namespace telas {
 
 Tela::Tela(QWidget* parent) : QWidget(parent) {
     setProperty("eh_tela", true);
     setAttribute(Qt::WA_StyledBackground, true);
+}
+
+void Tela::showEvent(QShowEvent* ev) {
+    QWidget::showEvent(ev);
+    QWidget* foco = window() ? window()->focusWidget() : nullptr;
+    if (foco && isAncestorOf(foco)) return;
+    for (QWidget* filho : findChildren<QWidget*>()) {
+        if (filho->property("foco_inicial").toBool() && filho->isEnabled()) {
+            filho->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 comum::Layouts::FabricasTela fabricas() {

@@ -15,6 +15,11 @@ class Tela : public QWidget {
     Q_OBJECT
 public:
     explicit Tela(QWidget* parent = nullptr);
+
+protected:
+    // When the screen is shown, the control its layout marks with the dynamic property
+    // `foco_inicial` = true takes the keyboard focus (unless the focus is already inside).
+    void showEvent(QShowEvent* ev) override;
 };
 
 class FichaPage : public Tela {
