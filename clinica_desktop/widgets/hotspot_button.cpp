@@ -1,0 +1,81 @@
+#include "clinica_desktop/widgets/hotspot_button.h"
+
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+
+namespace widgets {
+
+HotspotButton::HotspotButton(QWidget* parent, Callback on_release)
+    : QWidget(parent), m_callback(std::move(on_release)) {
+    setAttribute(Qt::WA_NoSystemBackground);
+    setMouseTracking(true);
+    // A release is judged by where it ends, not by which widget took the press, so every
+    // release of the application passes by here first.
+    if (qApp) qApp->installEventFilter(this);
+}
+
+HotspotButton::~HotspotButton() {
+    if (qApp) qApp->removeEventFilter(this);
+}
+
+void HotspotButton::set_indicator_visible(bool v) {
+    if (v == m_indicator_visible) return;
+    m_indicator_visible = v;
+    update();
+}
+
+void HotspotButton::set_hovered(bool v) {
+    if (v == m_hovered) return;
+    m_hovered = v;
+    update();
+}
+
+void HotspotButton::set_base_d(double v) {
+    m_base_d = v;
+    update();
+}
+
+void HotspotButton::set_hover_extra(double v) {
+    m_hover_extra = v;
+    update();
+}
+
+void HotspotButton::set_color_rgba(const QColor& c) {
+    if (c == m_color) return;
+    m_color = c;
+    update();
+}
+
+void HotspotButton::set_color_rgba(double r, double g, double b, double a) {
+    set_color_rgba(QColor::fromRgbF(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b),
+                                    static_cast<float>(a)));
+}
+
+void HotspotButton::paintEvent(QPaintEvent*) {
+    if (!m_indicator_visible) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_color);
+    const double d = diametro();
+    const QPointF centro(width() / 2.0, height() / 2.0);
+    p.drawEllipse(centro, d / 2.0, d / 2.0);
+}
+
+bool HotspotButton::eventFilter(QObject* obj, QEvent* ev) {
+    if (ev->type() != QEvent::MouseButtonRelease || !isVisible()) return false;
+    auto* alvo = qobject_cast<QWidget*>(obj);
+    if (!alvo || alvo->window() != window()) return false;
+    auto* me = static_cast<QMouseEvent*>(ev);
+    if (me->button() != Qt::LeftButton) return false;
+    if (!rect().contains(mapFromGlobal(me->globalPosition().toPoint()))) return false;
+    // The callback may rebuild the chart and delete this marker: keep a guard.
+    QPointer<HotspotButton> eu(this);
+    if (m_callback) m_callback(this);
+    if (eu) Q_EMIT on_release();
+    return true;
+}
+
+}  // namespace widgets
