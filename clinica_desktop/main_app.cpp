@@ -5,6 +5,7 @@
 #include "clinica_desktop/app_prefs.h"
 #include "clinica_desktop/core/storage.h"
 #include "clinica_desktop/telas.h"
+#include "clinica_desktop/widgets/hotspot_button.h"
 #include "comum/botoes.h"
 #include "comum/ligador.h"
 #include "comum/log.h"
@@ -45,6 +46,7 @@ const QList<QPair<QString, QString>> kTelasGarantidas = {
 QWidget* criar_widget(const QString& classe, QWidget* parent) {
     if (classe == QLatin1String("ImageButton")) return new comum::ImageButton(parent);
     if (classe == QLatin1String("LabelButton")) return new comum::LabelButton(parent);
+    if (classe == QLatin1String("HotspotButton")) return new widgets::HotspotButton(parent);
     return nullptr;
 }
 

@@ -5,6 +5,7 @@
 // implemented in one source file per screen group (main_app_<area>.cpp); operations that
 // layouts bind are slots so the layout binder can call them by name.
 
+#include "clinica_desktop/core/json_io.h"
 #include "comum/layouts.h"
 #include "comum/theme.h"
 
@@ -19,6 +20,13 @@
 #include <optional>
 
 class QStackedWidget;
+class QLabel;
+class QLineEdit;
+class QMouseEvent;
+
+namespace widgets {
+class HotspotButton;
+}
 
 namespace telas {
 class Tela;
@@ -94,6 +102,46 @@ public:
     QString _get_display_patient_name(const QString& paciente_slug) const;
 
     // -- odontogram
+    // The odontogram screen and its widgets (each may be null), in this order.
+    struct OdoWidgets {
+        QWidget* tela = nullptr;
+        QWidget* mapa_area = nullptr;
+        QWidget* mapa_frame = nullptr;
+        QLabel* img_mapa = nullptr;
+        QWidget* overlay_container = nullptr;
+        QWidget* rail_top = nullptr;
+        QWidget* rail_bottom = nullptr;
+        QLabel* lbl_mode_title = nullptr;
+        QLineEdit* odo_busca_nome = nullptr;
+        QWidget* odo_busca_resultados = nullptr;
+        QLabel* odo_paciente_atual = nullptr;
+    };
+    // One marker of the chart: the marker, its point on the picture, its code and its label.
+    struct OdoHotspot {
+        QPointer<widgets::HotspotButton> marcador;
+        double nx = 0;
+        double ny = 0;
+        QString codigo;
+        QPointer<QLabel> rotulo;
+    };
+    OdoWidgets _get_odo_widgets() const;
+    void _create_hotspots();
+    void _build_number_rails();
+    void _reposition_all();
+    void _on_window_resize();
+    void _bind_hover_updates();
+    void _update_mode_title();
+    void _refresh_lista_marcacoes();
+    QString _odonto_base_dir() const;
+    // Loads the picture named by `source` (relative to the base) into img_mapa and re-fits.
+    void _odo_carregar_imagem(const QString& source);
+    // Marks every marker under the global point `global` as hovered, the others not.
+    void _odo_atualizar_hover(const QPoint& global);
+    // The chooser popup of saved charts; calls `callback` with the chosen path or an empty text.
+    QWidget* _abrir_filechooser_json(std::function<void(const QString&)> callback);
+    void _on_json_escolhido(const QString& chosen);
+    // Name shown for a patient on the chart screen: `nome` of ficha.json, else the slug's title form.
+    QString _odo_nome_display(const QString& slug);
 
     // -- agenda
 
@@ -118,6 +166,16 @@ public Q_SLOTS:
     void limpar_form_ficha();
 
     // -- odontogram (odonto_)
+    void escolher_dente(const QString& codigo);
+    void excluir_marcacao_selecionada();
+    void limpar_marcacoes_odontograma();
+    void set_mapa(const QString& modo);
+    void toggle_hotspots(bool ativo);
+    void odonto_buscar_paciente(const QString& termo = QString());
+    void odonto_selecionar_paciente(const QString& nome_slug);
+    void odonto_abrir_pasta_paciente_atual();
+    void salvar_odontograma_atual();
+    void carregar_odontograma(const QString& path = QString());
 
     // -- agenda (ag_)
 
@@ -144,6 +202,17 @@ public:
     // ---- patient form state ----------------------------------------------------------
 
     // ---- odontogram state ------------------------------------------------------------
+    QString mapa_modo = QStringLiteral("adulto");
+    bool show_hotspots = true;
+    // The annotations on the chart (a JSON array of annotation objects, as saved).
+    core::Json marcacoes = core::Json::array();
+    std::optional<int> marcacao_selecionada;
+    bool snapshot_hide_points = false;
+    QList<OdoHotspot> _odo_hotspots;
+    bool _hover_binding_set = false;
+    bool _odo_resize_binding_set = false;
+    // Opener of folders (empty: the system's); tests replace it.
+    QString _odo_abridor;
 
     // ---- agenda state ------------------------------------------------------------------
 

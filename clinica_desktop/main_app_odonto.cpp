@@ -1,5 +1,729 @@
-// Odontogram screen: chart, tooth markers and annotations.
+// Odontogram screen: the chart picture with one marker per tooth and the two number rails,
+// the annotations the dentist writes per tooth, and saving and loading charts.
 
 #include "clinica_desktop/main_app.h"
 
-void MainApp::_setup_odontograma() {}
+#include "clinica_desktop/core/storage.h"
+#include "clinica_desktop/odonto_geometria.h"
+#include "clinica_desktop/widgets/hotspot_button.h"
+#include "comum/log.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QCheckBox>
+#include <QCursor>
+#include <QDialog>
+#include <QDir>
+#include <QEnterEvent>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHoverEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+
+namespace {
+
+const QString kTela = QStringLiteral("odontogramapage");
+const QString kImgAdulta = QStringLiteral("imagens_odonto/arcada_adulta.png");
+const QString kImgInfantil = QStringLiteral("imagens_odonto/arcada_infantil.png");
+
+// Runs a function for chosen events of one object (resize, move, pointer moves).
+class Observador : public QObject {
+public:
+    using Funcao = std::function<bool(QObject*, QEvent*)>;
+    Observador(QObject* dono, Funcao f) : QObject(dono), m_f(std::move(f)) {}
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* ev) override { return m_f(obj, ev); }
+
+private:
+    Funcao m_f;
+};
+
+QString rgba(double r, double g, double b, double a) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(qRound(r * 255))
+        .arg(qRound(g * 255))
+        .arg(qRound(b * 255))
+        .arg(qRound(a * 255));
+}
+
+// Removes every child widget of a container (and the items of its layout).
+void limpar_filhos(QWidget* w) {
+    if (QLayout* lay = w->layout()) {
+        while (QLayoutItem* item = lay->takeAt(0)) {
+            if (QWidget* filho = item->widget()) filho->deleteLater();
+            delete item;
+        }
+    }
+    for (QWidget* filho : w->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        filho->hide();
+        filho->setParent(nullptr);
+        filho->deleteLater();
+    }
+}
+
+// A JSON value taken as a boolean: false, null, 0 and empty texts or lists are false.
+bool como_booleano(const core::Json& v) {
+    if (v.is_boolean()) return v.get<bool>();
+    if (v.is_number()) return v.get<double>() != 0.0;
+    if (v.is_string()) return !v.get<std::string>().empty();
+    if (v.is_array() || v.is_object()) return !v.empty();
+    return false;
+}
+
+// "adulto" -> "Adulto", "INFANTIL" -> "Infantil".
+QString capitalizar(const QString& s) {
+    if (s.isEmpty()) return s;
+    return s.left(1).toUpper() + s.mid(1).toLower();
+}
+
+// Puts `w` on the rectangle `r` given in the chart's frame (window pixels, y upwards from
+// the window's bottom). This is the one place where that frame meets Qt's top-down one.
+void colocar(QWidget* w, const odonto::Retangulo& r) {
+    QWidget* janela = w->window();
+    const QRect q = odonto::para_janela_qt(r, janela->height());
+    QWidget* pai = w->parentWidget();
+    const QPoint canto = pai ? pai->mapFrom(janela, q.topLeft()) : q.topLeft();
+    w->setGeometry(QRect(canto, q.size()));
+}
+
+odonto::Retangulo retangulo_de(QWidget* w) {
+    QWidget* janela = w->window();
+    return odonto::de_janela_qt(QRect(w->mapTo(janela, QPoint(0, 0)), w->size()), janela->height());
+}
+
+}  // namespace
+
+// ---- widgets ------------------------------------------------------------------------------
+
+MainApp::OdoWidgets MainApp::_get_odo_widgets() const {
+    OdoWidgets o;
+    o.tela = tela(kTela);
+    if (!o.tela) return o;
+    auto achar = [&](const char* id) { return o.tela->findChild<QWidget*>(QLatin1String(id)); };
+    o.mapa_area = achar("mapa_area");
+    o.mapa_frame = achar("mapa_frame");
+    o.img_mapa = qobject_cast<QLabel*>(achar("img_mapa"));
+    o.overlay_container = achar("overlay_container");
+    o.rail_top = achar("rail_top");
+    o.rail_bottom = achar("rail_bottom");
+    o.lbl_mode_title = qobject_cast<QLabel*>(achar("lbl_mode_title"));
+    o.odo_busca_nome = qobject_cast<QLineEdit*>(achar("odo_busca_nome"));
+    o.odo_busca_resultados = achar("odo_busca_resultados");
+    o.odo_paciente_atual = qobject_cast<QLabel*>(achar("odo_paciente_atual"));
+    return o;
+}
+
+// ---- set-up and fitting -------------------------------------------------------------------
+
+void MainApp::_setup_odontograma() {
+    const OdoWidgets o = _get_odo_widgets();
+    if (!o.tela || !o.mapa_area || !o.mapa_frame || !o.img_mapa || !o.overlay_container || !o.rail_top ||
+        !o.rail_bottom)
+        return;
+
+    // The area's size or position changes: fit again.
+    o.mapa_area->installEventFilter(new Observador(o.mapa_area, [this](QObject*, QEvent* ev) {
+        if (ev->type() == QEvent::Resize || ev->type() == QEvent::Move) _reposition_all();
+        return false;
+    }));
+    // Window resizes: fit now and once more a little later, when the layouts have settled.
+    if (!_odo_resize_binding_set && m_janela) {
+        _odo_resize_binding_set = true;
+        m_janela->installEventFilter(new Observador(this, [this](QObject* obj, QEvent* ev) {
+            if (obj == m_janela && ev->type() == QEvent::Resize) _on_window_resize();
+            return false;
+        }));
+    }
+    // Pointer moves over the chart reach the hover handler.
+    o.mapa_area->setMouseTracking(true);
+    o.overlay_container->setMouseTracking(true);
+    // The layout names the starting picture in the image's `source`.
+    const QString fonte = o.img_mapa->property("source").toString();
+    if (o.img_mapa->pixmap().isNull()) _odo_carregar_imagem(fonte.isEmpty() ? kImgAdulta : fonte);
+
+    _create_hotspots();
+    _build_number_rails();
+    _reposition_all();
+    agendar(0.02, [this] { _reposition_all(); });
+    _bind_hover_updates();
+}
+
+void MainApp::_odo_carregar_imagem(const QString& source) {
+    const OdoWidgets o = _get_odo_widgets();
+    if (!o.img_mapa) return;
+    const QString caminho = QFileInfo(source).isAbsolute() ? source : storage::resource_path(m_base, {source});
+    o.img_mapa->setProperty("source", source);
+    QPixmap figura(caminho);
+    if (figura.isNull()) {
+        comum::log_linha(QStringLiteral("[ODO] Imagem do odontograma não encontrada: %1").arg(caminho));
+        o.img_mapa->setPixmap(QPixmap());
+        o.img_mapa->setText(QStringLiteral("Imagem do odontograma não encontrada"));
+        return;
+    }
+    o.img_mapa->setText(QString());
+    o.img_mapa->setScaledContents(true);
+    o.img_mapa->setPixmap(figura);
+    // A newly loaded picture: fit again.
+    _reposition_all();
+}
+
+void MainApp::_create_hotspots() {
+    const OdoWidgets o = _get_odo_widgets();
+    if (!o.mapa_frame || !o.img_mapa || !o.overlay_container) return;
+    limpar_filhos(o.overlay_container);
+    _odo_hotspots.clear();
+
+    for (bool superior : {true, false}) {
+        for (const odonto::PontoDente& p : odonto::tabela(mapa_modo, superior)) {
+            const QString codigo = QString::fromLatin1(p.codigo);
+            const auto caixa = odonto::caixa_marcador(codigo);
+            auto* marcador = new widgets::HotspotButton(
+                o.overlay_container, [this, codigo](widgets::HotspotButton*) { escolher_dente(codigo); });
+            marcador->setObjectName(QStringLiteral("odo_dente_") + codigo);
+            marcador->setAccessibleName(QStringLiteral("Dente ") + codigo);
+            marcador->setToolTip(QStringLiteral("Dente ") + codigo);
+            marcador->set_base_d(12.0);
+            marcador->set_hover_extra(4.0);
+            marcador->set_indicator_visible(show_hotspots);
+            marcador->setFixedSize(qRound(caixa.lado), qRound(caixa.lado));
+            marcador->setCursor(Qt::PointingHandCursor);
+            marcador->show();
+
+            auto* rotulo = new QLabel(codigo, o.overlay_container);
+            rotulo->setObjectName(QStringLiteral("odo_rotulo_") + codigo);
+            rotulo->setAttribute(Qt::WA_TransparentForMouseEvents);
+            QFont fonte = rotulo->font();
+            fonte.setPixelSize(qRound(caixa.fonte));
+            fonte.setBold(true);
+            rotulo->setFont(fonte);
+            rotulo->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(rgba(0.05, 0.55, 1.0, 0.95)));
+            rotulo->resize(1, 1);
+            rotulo->show();
+
+            _odo_hotspots.append({marcador, p.x, p.y, codigo, rotulo});
+        }
+    }
+}
+
+void MainApp::_build_number_rails() {
+    const OdoWidgets o = _get_odo_widgets();
+    if (!o.rail_top || !o.rail_bottom) return;
+    for (QWidget* trilho : {o.rail_top, o.rail_bottom}) {
+        limpar_filhos(trilho);
+        if (!trilho->layout()) {
+            auto* lay = new QHBoxLayout(trilho);
+            lay->setContentsMargins(0, 0, 0, 0);
+        }
+        // Buttons side by side, the row centred in the rail.
+        auto* lay = qobject_cast<QBoxLayout*>(trilho->layout());
+        if (lay) {
+            lay->setSpacing(static_cast<int>(odonto::RAIL_SPACING));
+            lay->addStretch(1);
+        }
+    }
+    for (bool superior : {true, false}) {
+        QWidget* trilho = superior ? o.rail_top : o.rail_bottom;
+        auto* lay = qobject_cast<QBoxLayout*>(trilho->layout());
+        for (const odonto::PontoDente& p : odonto::tabela(mapa_modo, superior)) {
+            const QString codigo = QString::fromLatin1(p.codigo);
+            auto* botao = new QPushButton(codigo, trilho);
+            botao->setObjectName(QStringLiteral("odo_trilho_") + codigo);
+            botao->setAccessibleName(QStringLiteral("Dente ") + codigo);
+            botao->setProperty("class", QStringLiteral("trilho_dente"));
+            botao->setFlat(true);
+            botao->setFocusPolicy(Qt::NoFocus);
+            botao->setFixedSize(static_cast<int>(odonto::RAIL_BTN_W), static_cast<int>(odonto::RAIL_HEIGHT));
+            botao->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-size: 12px;"
+                                                " border: none; border-radius: 4px; padding: 0; }"
+                                                "QPushButton:hover { background: #0a6fd0; }")
+                                     .arg(rgba(0.05, 0.55, 1.0, 0.92)));
+            connect(botao, &QPushButton::clicked, this, [this, codigo] { escolher_dente(codigo); });
+            if (lay)
+                lay->insertWidget(lay->count() - 1, botao);
+            else
+                botao->show();
+        }
+        if (lay) lay->insertStretch(0, 1);
+    }
+    agendar(0, [this] { _reposition_all(); });
+}
+
+void MainApp::_reposition_all() {
+    const OdoWidgets o = _get_odo_widgets();
+    if (!o.tela || !o.mapa_area || !o.mapa_frame || !o.img_mapa || !o.overlay_container || !o.rail_top ||
+        !o.rail_bottom)
+        return;
+    const QPixmap figura = o.img_mapa->pixmap();
+    if (figura.isNull()) return;
+    const auto mapa = odonto::retangulo_mapa(retangulo_de(o.mapa_area), figura.width(), figura.height());
+    if (!mapa) return;
+
+    for (QWidget* w : {o.mapa_frame, static_cast<QWidget*>(o.img_mapa), o.overlay_container}) colocar(w, *mapa);
+
+    for (const OdoHotspot& h : _odo_hotspots) {
+        if (!h.marcador) continue;
+        const odonto::Retangulo m = odonto::caixa_no_mapa(*mapa, h.nx, h.ny, h.marcador->width());
+        colocar(h.marcador, m);
+        if (h.rotulo) {
+            h.rotulo->adjustSize();
+            colocar(h.rotulo, odonto::posicao_rotulo(m, h.rotulo->width(), h.rotulo->height()));
+        }
+    }
+
+    const auto trilhos = odonto::posicao_trilhos(*mapa);
+    colocar(o.rail_top, trilhos.superior);
+    colocar(o.rail_bottom, trilhos.inferior);
+    o.rail_top->raise();
+    o.rail_bottom->raise();
+    for (QWidget* trilho : {o.rail_top, o.rail_bottom}) {
+        const auto botoes = trilho->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly);
+        const auto largura = odonto::largura_botao_trilho(trilho->width(), static_cast<int>(botoes.size()));
+        if (!largura) continue;
+        for (QPushButton* b : botoes) b->setFixedWidth(static_cast<int>(*largura));
+    }
+}
+
+void MainApp::_on_window_resize() {
+    _reposition_all();
+    agendar(0.12, [this] { _reposition_all(); });
+}
+
+void MainApp::_bind_hover_updates() {
+    if (_hover_binding_set || !qApp) return;
+    _hover_binding_set = true;
+    qApp->installEventFilter(new Observador(this, [this](QObject* obj, QEvent* ev) {
+        const auto tipo = ev->type();
+        if (tipo != QEvent::MouseMove && tipo != QEvent::HoverMove && tipo != QEvent::Enter &&
+            tipo != QEvent::Leave)
+            return false;
+        auto* w = qobject_cast<QWidget*>(obj);
+        if (!w || !m_janela || w->window() != m_janela) return false;
+        QPoint global = QCursor::pos();
+        if (tipo == QEvent::MouseMove) global = static_cast<QMouseEvent*>(ev)->globalPosition().toPoint();
+        _odo_atualizar_hover(global);
+        return false;
+    }));
+}
+
+void MainApp::_odo_atualizar_hover(const QPoint& global) {
+    if (!tela(kTela) || _odo_hotspots.isEmpty()) return;
+    for (const OdoHotspot& h : _odo_hotspots) {
+        if (!h.marcador) continue;
+        h.marcador->set_hovered(h.marcador->rect().contains(h.marcador->mapFromGlobal(global)));
+    }
+}
+
+// ---- annotations --------------------------------------------------------------------------
+
+void MainApp::escolher_dente(const QString& codigo) {
+    auto* popup = new QDialog(m_janela);
+    popup->setObjectName(QStringLiteral("odo_popup_dente"));
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->setWindowTitle(QStringLiteral("Dente %1").arg(codigo));
+    popup->setAccessibleName(popup->windowTitle());
+    popup->setModal(true);
+    popup->setFixedSize(520, 360);
+
+    auto* caixa = new QVBoxLayout(popup);
+    caixa->setSpacing(8);
+    caixa->setContentsMargins(8, 8, 8, 8);
+
+    auto* titulo = new QLabel(QStringLiteral("Dente %1").arg(codigo), popup);
+    titulo->setProperty("class", QStringLiteral("titulo"));
+    caixa->addWidget(titulo);
+
+    auto* texto = new QPlainTextEdit(popup);
+    texto->setObjectName(QStringLiteral("odo_inp_procedimento"));
+    texto->setPlaceholderText(QStringLiteral("Procedimento para dente %1").arg(codigo));
+    texto->setAccessibleName(QStringLiteral("Procedimento"));
+    texto->setFixedHeight(120);
+    texto->setTabChangesFocus(true);
+    caixa->addWidget(texto);
+
+    auto* linha_chk = new QHBoxLayout;
+    linha_chk->setSpacing(8);
+    auto* chk = new QCheckBox(popup);
+    chk->setObjectName(QStringLiteral("odo_chk_exportar"));
+    chk->setAccessibleName(QStringLiteral("Exportar para PDF"));
+    chk->setChecked(snapshot_hide_points);
+    auto* lbl_chk = new QLabel(QStringLiteral(" Exportar para /PDF"), popup);
+    lbl_chk->setBuddy(chk);
+    linha_chk->addWidget(chk);
+    linha_chk->addWidget(lbl_chk, 1);
+    auto* linha_chk_w = new QWidget(popup);
+    linha_chk_w->setLayout(linha_chk);
+    linha_chk->setContentsMargins(0, 0, 0, 0);
+    linha_chk_w->setFixedHeight(36);
+    caixa->addWidget(linha_chk_w);
+    caixa->addStretch(1);
+
+    auto* linha_bt = new QHBoxLayout;
+    linha_bt->setSpacing(8);
+    linha_bt->setContentsMargins(0, 0, 0, 0);
+    auto* cancelar = new QPushButton(QStringLiteral("Cancelar"), popup);
+    cancelar->setObjectName(QStringLiteral("odo_btn_cancelar_dente"));
+    cancelar->setAccessibleName(QStringLiteral("Cancelar"));
+    cancelar->setProperty("class", QStringLiteral("secundario"));
+    cancelar->setAutoDefault(false);
+    auto* salvar = new QPushButton(QStringLiteral("Salvar"), popup);
+    salvar->setObjectName(QStringLiteral("odo_btn_salvar_dente"));
+    salvar->setAccessibleName(QStringLiteral("Salvar"));
+    salvar->setDefault(true);
+    for (QPushButton* b : {cancelar, salvar}) b->setFixedHeight(44);
+    linha_bt->addWidget(cancelar);
+    linha_bt->addWidget(salvar);
+    auto* linha_bt_w = new QWidget(popup);
+    linha_bt_w->setLayout(linha_bt);
+    linha_bt_w->setFixedHeight(44);
+    caixa->addWidget(linha_bt_w);
+
+    connect(cancelar, &QPushButton::clicked, popup, &QDialog::reject);
+    connect(salvar, &QPushButton::clicked, popup, [this, popup, texto, chk, codigo] {
+        const QString t = texto->toPlainText().trimmed();
+        snapshot_hide_points = chk->isChecked();
+        if (!t.isEmpty()) {
+            core::Json m = core::Json::object();
+            m["dente"] = core::u8(codigo);
+            m["texto"] = core::u8(t);
+            m["modo"] = core::u8(mapa_modo);
+            m["ts"] = core::u8(storage::_iso_now());
+            marcacoes.push_back(std::move(m));
+            marcacao_selecionada = static_cast<int>(marcacoes.size()) - 1;
+            _refresh_lista_marcacoes();
+        }
+        popup->accept();
+    });
+
+    popup->open();
+    texto->setFocus();
+}
+
+void MainApp::_refresh_lista_marcacoes() {
+    QWidget* t = tela(kTela);
+    if (!t) return;
+    QWidget* lista = t->findChild<QWidget*>(QStringLiteral("lista_marcacoes"));
+    if (!lista) return;
+    QWidget* conteudo = lista;
+    if (auto* rolagem = qobject_cast<QScrollArea*>(lista)) {
+        if (!rolagem->widget()) {
+            rolagem->setWidget(new QWidget);
+            rolagem->setWidgetResizable(true);
+        }
+        conteudo = rolagem->widget();
+    }
+    limpar_filhos(conteudo);
+    auto* lay = qobject_cast<QBoxLayout*>(conteudo->layout());
+    if (!lay) {
+        delete conteudo->layout();
+        lay = new QVBoxLayout(conteudo);
+    }
+    lay->setSpacing(4);
+
+    if (!marcacoes.is_array()) marcacoes = core::Json::array();
+    for (int i = 0; i < static_cast<int>(marcacoes.size()); ++i) {
+        const core::Json& m = marcacoes[static_cast<size_t>(i)];
+        // Annotations read from a file may lack a key: the row shows what there is.
+        const QString texto = QStringLiteral("%1 | %2 | Dente %3: %4")
+                                  .arg(core::texto_json(m, "ts"), capitalizar(core::texto_json(m, "modo")),
+                                       core::texto_json(m, "dente"), core::texto_json(m, "texto"));
+        auto* linha = new QPushButton(conteudo);
+        linha->setObjectName(QStringLiteral("odo_linha_marcacao"));
+        // One line only: line breaks of the annotation are shown as spaces.
+        QString uma_linha = texto;
+        uma_linha.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        linha->setText(uma_linha);
+        linha->setToolTip(texto);
+        linha->setAccessibleName(uma_linha);
+        linha->setFixedHeight(36);
+        linha->setFlat(true);
+        const bool selecionada = marcacao_selecionada && *marcacao_selecionada == i;
+        linha->setProperty("selecionada", selecionada);
+        linha->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; text-align: left;"
+                                            " padding: 0 12px; border: none; border-radius: 4px; }")
+                                 .arg(selecionada ? rgba(0.0, 0.3, 0.7, 1) : rgba(0.15, 0.15, 0.15, 1)));
+        connect(linha, &QPushButton::clicked, this, [this, i] {
+            marcacao_selecionada = i;
+            // Rebuilding deletes the row that was clicked: wait for its signal to finish.
+            agendar(0, [this] { _refresh_lista_marcacoes(); });
+        });
+        lay->addWidget(linha);
+    }
+    lay->addStretch(1);
+}
+
+void MainApp::excluir_marcacao_selecionada() {
+    if (!marcacao_selecionada || !marcacoes.is_array()) return;
+    const int i = *marcacao_selecionada;
+    if (i < 0 || i >= static_cast<int>(marcacoes.size())) return;
+    marcacoes.erase(marcacoes.begin() + i);
+    if (marcacoes.empty())
+        marcacao_selecionada.reset();
+    else
+        marcacao_selecionada = i > 0 ? i - 1 : 0;
+    _refresh_lista_marcacoes();
+}
+
+void MainApp::limpar_marcacoes_odontograma() {
+    marcacoes = core::Json::array();
+    marcacao_selecionada.reset();
+    _refresh_lista_marcacoes();
+}
+
+// ---- chart mode and markers ---------------------------------------------------------------
+
+void MainApp::set_mapa(const QString& modo) {
+    mapa_modo = modo == QLatin1String("infantil") ? QStringLiteral("infantil") : QStringLiteral("adulto");
+    if (_get_odo_widgets().img_mapa) _odo_carregar_imagem(mapa_modo == QLatin1String("infantil") ? kImgInfantil : kImgAdulta);
+    _create_hotspots();
+    _build_number_rails();
+    _reposition_all();
+    _update_mode_title();
+}
+
+void MainApp::_update_mode_title() {
+    const OdoWidgets o = _get_odo_widgets();
+    const bool infantil = mapa_modo == QLatin1String("infantil");
+    if (o.lbl_mode_title) o.lbl_mode_title->setText(infantil ? QStringLiteral("Arcada Infantil") : QStringLiteral("Arcada Adulta"));
+    // The mode buttons, when the layout has them, show which chart is on.
+    if (o.tela) {
+        if (auto* b = o.tela->findChild<QPushButton*>(QStringLiteral("btn_odo_adulto"))) b->setChecked(!infantil);
+        if (auto* b = o.tela->findChild<QPushButton*>(QStringLiteral("btn_odo_infantil"))) b->setChecked(infantil);
+    }
+}
+
+void MainApp::toggle_hotspots(bool ativo) {
+    show_hotspots = ativo;
+    for (const OdoHotspot& h : _odo_hotspots) {
+        if (h.marcador) h.marcador->set_indicator_visible(ativo);
+    }
+    // The check box of the layout follows, also when a snapshot shows the markers again.
+    if (QWidget* t = tela(kTela)) {
+        if (auto* chk = t->findChild<QCheckBox*>(QStringLiteral("chk_odo_marcadores"))) {
+            const QSignalBlocker bloqueio(chk);
+            chk->setChecked(ativo);
+        }
+    }
+}
+
+// ---- patient --------------------------------------------------------------------------------
+
+QString MainApp::_odonto_base_dir() const { return storage::patients_root(m_base); }
+
+void MainApp::odonto_buscar_paciente(const QString& termo) {
+    const OdoWidgets o = _get_odo_widgets();
+    if (!o.tela) return;
+    try {
+        QString bruto = termo;
+        if (bruto.isNull()) bruto = o.odo_busca_nome ? o.odo_busca_nome->text() : QString();
+        bruto = bruto.trimmed();
+        const QString slug = bruto.isEmpty() ? QString() : storage::slugify_name(bruto);
+        comum::log_linha(QStringLiteral("[ODO] Buscar termo='%1' (slug='%2')").arg(bruto, slug));
+
+        QStringList nomes = QDir(_odonto_base_dir()).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+        std::stable_sort(nomes.begin(), nomes.end(), [](const QString& a, const QString& b) {
+            return storage::menor_por_codigo(a.toLower(), b.toLower());
+        });
+        if (!slug.isEmpty()) {
+            for (const QString& nome : nomes) {
+                if (nome.contains(slug)) {
+                    odonto_selecionar_paciente(nome);
+                    return;
+                }
+            }
+        }
+        if (o.odo_paciente_atual) o.odo_paciente_atual->setText(QStringLiteral("Paciente atual: —"));
+        _odo_paciente_atual.clear();
+    } catch (const std::exception& e) {
+        comum::log_linha(QStringLiteral("[ODO] Falha na busca: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+QString MainApp::_odo_nome_display(const QString& slug) {
+    const QString reserva = storage::titulo_slug(slug);
+    try {
+        const QString caminho = storage::ficha_path(m_base, slug);
+        if (!QFileInfo::exists(caminho)) return reserva;
+        const auto ficha = core::ler_objeto_json(caminho);
+        if (!ficha) {
+            comum::log_linha(QStringLiteral("[ODO] erro lendo ficha.json: %1 não é um JSON válido").arg(caminho));
+            return reserva;
+        }
+        const QString nome = core::texto_json(*ficha, "nome").trimmed();
+        return nome.isEmpty() ? reserva : nome;
+    } catch (const std::exception& e) {
+        comum::log_linha(QStringLiteral("[ODO] erro lendo ficha.json: %1").arg(QString::fromUtf8(e.what())));
+        return reserva;
+    }
+}
+
+void MainApp::odonto_selecionar_paciente(const QString& nome_slug) {
+    if (nome_slug != _odo_paciente_atual) {
+        marcacoes = core::Json::array();
+        marcacao_selecionada.reset();
+        snapshot_hide_points = false;
+        _refresh_lista_marcacoes();
+    }
+    _odo_paciente_atual = nome_slug;
+    paciente_ativo = nome_slug;
+    comum::log_linha(QStringLiteral("[ODO] paciente ativo: %1").arg(nome_slug));
+    const QString nome = _odo_nome_display(nome_slug);
+    if (auto* lbl = _get_odo_widgets().odo_paciente_atual) lbl->setText(QStringLiteral("Paciente atual: %1").arg(nome));
+}
+
+void MainApp::odonto_abrir_pasta_paciente_atual() {
+    try {
+        storage::open_in_explorer(storage::patient_folder(m_base, _paciente_atual()), _odo_abridor);
+    } catch (const std::exception& e) {
+        comum::log_linha(QStringLiteral("[ODO] Falha ao abrir a pasta do paciente: %1").arg(QString::fromUtf8(e.what())));
+        _popup_erro(QStringLiteral("Erro"), QStringLiteral("Não foi possível abrir a pasta do paciente."));
+    }
+}
+
+// ---- saving and loading -------------------------------------------------------------------
+
+void MainApp::salvar_odontograma_atual() {
+    try {
+        const QString pasta = storage::patient_folder(m_base, _paciente_atual(), QStringLiteral("odontograma"));
+        const auto [json_path, ts] = storage::save_odonto_json(pasta, mapa_modo, marcacoes, snapshot_hide_points);
+        const QString png_path = QDir(pasta).filePath(QStringLiteral("odontograma_%1.png").arg(ts));
+        const OdoWidgets o = _get_odo_widgets();
+        storage::snapshot_png(o.mapa_area, o.overlay_container, png_path, false,
+                              [this](bool ativo) { toggle_hotspots(ativo); });
+        comum::log_linha(QStringLiteral("[ODO] Salvo:\n  %1\n  %2").arg(json_path, png_path));
+    } catch (const std::exception& e) {
+        // The record could not be written: the chart stays as it is, and the user must know.
+        comum::log_linha(QStringLiteral("[ODO] Falha ao salvar: %1").arg(QString::fromUtf8(e.what())));
+        _popup_erro(QStringLiteral("Erro"), QStringLiteral("Não foi possível salvar o odontograma."));
+    }
+}
+
+void MainApp::carregar_odontograma(const QString& path) {
+    if (path.isEmpty()) {
+        _abrir_filechooser_json([this](const QString& escolhido) { _on_json_escolhido(escolhido); });
+        return;
+    }
+    try {
+        const core::Json dados = storage::load_odonto_json(path);
+        if (!dados.is_object()) throw core::ErroArquivo("o arquivo não contém um objeto JSON");
+        const auto it = dados.find("marcacoes");
+        const bool tem_lista = it != dados.end() && !it->is_null();
+        // Checked before anything changes, so a bad record leaves the chart as it was.
+        if (tem_lista && !it->is_array()) throw core::ErroArquivo("'marcacoes' não é uma lista");
+
+        const auto modo = dados.find("modo");
+        set_mapa(modo != dados.end() && modo->is_string() ? core::qs(modo->get<std::string>())
+                                                         : QStringLiteral("adulto"));
+        marcacoes = tem_lista ? *it : core::Json::array();
+        marcacao_selecionada.reset();
+        const auto flag = dados.find("snapshot_hide_points");
+        snapshot_hide_points = flag != dados.end() && como_booleano(*flag);
+        _refresh_lista_marcacoes();
+        comum::log_linha(QStringLiteral("[ODO] Carregado: %1").arg(path));
+    } catch (const std::exception& e) {
+        comum::log_linha(QStringLiteral("[ODO] Falha ao carregar JSON: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+void MainApp::_on_json_escolhido(const QString& chosen) {
+    if (!chosen.isEmpty()) carregar_odontograma(chosen);
+}
+
+QWidget* MainApp::_abrir_filechooser_json(std::function<void(const QString&)> callback) {
+    QString pasta;
+    try {
+        pasta = storage::patient_folder(m_base, _paciente_atual(), QStringLiteral("odontograma"));
+    } catch (const std::exception& e) {
+        comum::log_linha(QStringLiteral("[ODO] Falha ao abrir a pasta: %1").arg(QString::fromUtf8(e.what())));
+        pasta = QDir::homePath();
+    }
+    const QSize janela = m_janela ? m_janela->size() : QSize(1180, 760);
+    QWidget* popup = popup_base(QStringLiteral("Abrir odontograma (.json)"), qRound(janela.width() * 0.85),
+                                qRound(janela.height() * 0.85));
+    popup->setObjectName(QStringLiteral("odo_popup_abrir"));
+    auto* caixa = static_cast<QVBoxLayout*>(popup->layout());
+    auto* corpo = new QWidget(popup);
+    auto* lay = new QVBoxLayout(corpo);
+    lay->setContentsMargins(12, 12, 12, 12);
+    lay->setSpacing(8);
+
+    auto* topo = new QHBoxLayout;
+    auto* acima = new QPushButton(QStringLiteral("Pasta acima"), corpo);
+    acima->setObjectName(QStringLiteral("odo_btn_pasta_acima"));
+    acima->setAccessibleName(QStringLiteral("Pasta acima"));
+    acima->setProperty("class", QStringLiteral("secundario"));
+    auto* caminho = new QLabel(pasta, corpo);
+    caminho->setObjectName(QStringLiteral("odo_lbl_pasta"));
+    caminho->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    topo->addWidget(acima);
+    topo->addWidget(caminho, 1);
+    lay->addLayout(topo);
+
+    auto* modelo = new QFileSystemModel(popup);
+    modelo->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
+    modelo->setNameFilters({QStringLiteral("*.json")});
+    modelo->setNameFilterDisables(false);
+    modelo->setRootPath(pasta);
+
+    auto* vista = new QListView(corpo);
+    vista->setObjectName(QStringLiteral("odo_lista_arquivos"));
+    vista->setAccessibleName(QStringLiteral("Arquivos"));
+    vista->setViewMode(QListView::IconMode);
+    vista->setIconSize(QSize(48, 48));
+    vista->setGridSize(QSize(200, 96));
+    vista->setResizeMode(QListView::Adjust);
+    vista->setWordWrap(true);
+    vista->setMovement(QListView::Static);
+    vista->setModel(modelo);
+    vista->setRootIndex(modelo->index(pasta));
+    lay->addWidget(vista, 1);
+
+    auto* rodape = new QHBoxLayout;
+    rodape->addStretch(1);
+    auto* cancelar = new QPushButton(QStringLiteral("Cancelar"), corpo);
+    cancelar->setObjectName(QStringLiteral("odo_btn_cancelar_abrir"));
+    cancelar->setAccessibleName(QStringLiteral("Cancelar"));
+    cancelar->setProperty("class", QStringLiteral("secundario"));
+    auto* abrir = new QPushButton(QStringLiteral("Abrir"), corpo);
+    abrir->setObjectName(QStringLiteral("odo_btn_abrir"));
+    abrir->setAccessibleName(QStringLiteral("Abrir"));
+    rodape->addWidget(cancelar);
+    rodape->addWidget(abrir);
+    lay->addLayout(rodape);
+    caixa->addWidget(corpo, 1);
+
+    // Submitting a file closes the popup and hands over the first selected path (or none).
+    auto enviar = [popup, vista, modelo, callback] {
+        const auto sel = vista->selectionModel()->selectedIndexes();
+        QString escolhido;
+        if (!sel.isEmpty() && !modelo->isDir(sel.first())) escolhido = modelo->filePath(sel.first());
+        popup->close();
+        if (callback) callback(escolhido);
+    };
+    connect(vista, &QListView::activated, popup, [=](const QModelIndex& idx) {
+        if (modelo->isDir(idx)) {
+            vista->setRootIndex(idx);
+            caminho->setText(modelo->filePath(idx));
+            return;
+        }
+        enviar();
+    });
+    connect(abrir, &QPushButton::clicked, popup, enviar);
+    connect(cancelar, &QPushButton::clicked, popup, &QWidget::close);
+    connect(acima, &QPushButton::clicked, popup, [=] {
+        const QModelIndex pai = vista->rootIndex().parent();
+        if (!pai.isValid()) return;
+        vista->setRootIndex(pai);
+        caminho->setText(modelo->filePath(pai));
+    });
+    popup->show();
+    vista->setFocus();
+    return popup;
+}
