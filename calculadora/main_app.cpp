@@ -13,6 +13,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
@@ -213,6 +214,8 @@ void MainApp::mudar_tela(const QString& id_tela) {
         return;
     }
     sm->setCurrentWidget(t);
+    // Typing goes straight to the screen's text field, if it has one (the search).
+    if (auto* campo = t->findChild<QLineEdit*>(); campo && campo->isVisible()) campo->setFocus(Qt::OtherFocusReason);
     if (id_tela == QLatin1String("resultadopage")) atualizar_resultado();
 }
 

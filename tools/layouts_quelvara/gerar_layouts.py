@@ -131,13 +131,14 @@ QPushButton[class="especialidade"] { background: white; color: #0f2c4c; border: 
 QPushButton[class="especialidade"]:hover { border: 1px solid #0d8cff; background: #eef6ff; }
 QPushButton[class="secundario"] { background: white; color: #0d8cff; border: 2px solid #0d8cff; }
 QPushButton[class="secundario"]:hover { background: #eef6ff; }
+QFrame[class="rodape"] QPushButton { font-size: @SMALL@px; padding: 0 8px; }
 QLineEdit { background: white; color: #0f2c4c; border: 1px solid #9fb6cf; border-radius: 10px;
   padding: 8px 12px; font-size: @BODY@px; }
 QLineEdit:focus { border: 2px solid #0d8cff; }
 QFrame[class="cartao"] { background: white; border: 1px solid #d6e2f0; border-radius: 12px; }
 QFrame[class="cartao"] QLabel { border: none; }
-QLabel#resultado_label { font-size: @BODY@px; font-weight: bold; color: #0f2c4c; }
-QLabel#mercado_label { font-size: @BODY@px; font-weight: bold; color: #16834a; }
+QLabel#resultado_label { font-size: @SMALL@px; font-weight: bold; color: #0f2c4c; }
+QLabel#mercado_label { font-size: @SMALL@px; font-weight: bold; color: #16834a; }
 QScrollArea { background: transparent; border: none; }
 QScrollBar:vertical { background: transparent; width: 10px; margin: 2px; }
 QScrollBar::handle:vertical { background: #b9cbe0; border-radius: 3px; min-height: 30px; }
@@ -250,7 +251,7 @@ def rolagem(nome, conteudo_nome, itens, margens=(14, 10, 14, 14), spacing=8):
 
 
 def rodape(tela, itens):
-    return widget("QFrame", "rodape_" + tela, "", layout("QHBoxLayout", "lay_rodape_" + tela, itens,
+    return widget("QFrame", "rodape_" + tela, dyn("class", "rodape"), layout("QHBoxLayout", "lay_rodape_" + tela, itens,
                                                          (14, 8, 14, 12), 10))
 
 
@@ -362,7 +363,7 @@ def pagina_pesquisa():
     dica_frame = widget("QFrame", "quadro_dica_pesquisa", "",
                         layout("QVBoxLayout", "lay_dica_pesquisa", [dica], (14, 0, 14, 4), 0))
     corpo = [
-        cabecalho("pesquisapage", "Buscar procedimento", True),
+        cabecalho("pesquisapage", "Buscar", True),
         busca,
         dica_frame,
         rolagem("rolagem_pesquisa", "resultados_container", [espacador("esp_fim_resultados")], (0, 0, 0, 0), 0),
