@@ -4,6 +4,7 @@
 
 #include "comum/layouts.h"
 #include "comum/lista_procedimentos.h"
+#include "comum/moeda.h"
 #include "comum/theme.h"
 
 #include <QList>
@@ -20,6 +21,8 @@ class QStackedWidget;
 namespace calculadora {
 
 using comum::ItemProcedimento;
+// The money format every amount of the calculator is shown in.
+using comum::formatar_moeda;
 
 // The folder that holds the calculator's layouts and icons: the executable's own folder
 // when the program runs from its assembled folder (the main layout lies beside it), else
