@@ -383,6 +383,8 @@ def pagina_resultado():
     quadro = widget("QFrame", "quadro_totais", "", layout("QVBoxLayout", "lay_quadro_totais", [
         totais,
         rotulo("lbl_itens_resultado", "Procedimentos incluídos", "subtitulo"),
+        rotulo("lbl_dica_resultado", "Toque na lixeira para retirar um procedimento do orçamento.", "dica",
+               prop("wordWrap", True, "bool")),
     ], (14, 12, 14, 0), 6))
     corpo = [
         cabecalho("resultadopage", "Orçamento", True),
