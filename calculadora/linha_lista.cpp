@@ -1,6 +1,5 @@
 #include "calculadora/linha_lista.h"
 
-#include <QFile>
 #include <QResizeEvent>
 #include <algorithm>
 #include <cmath>
@@ -35,9 +34,10 @@ LinhaLista::LinhaLista(const QString& texto, const QString& icone, const comum::
 
     m_botao = new comum::ImageButton(this, comum::VarianteBotao::Quelvara);
     m_botao->setObjectName(QStringLiteral("btn_linha"));
+    m_botao->resize(m_icone, m_icone);
     m_botao->set_source(icone);
-    if (m_botao->pixmap().isNull() && !QFile::exists(icone)) {
-        // Without its picture the button would be invisible: show a plain sign instead.
+    if (m_botao->pixmap().isNull()) {
+        // Without a readable picture the button would be invisible: show a plain sign instead.
         const bool remover = icone.endsWith(QStringLiteral("lixeira.png"));
         m_botao->setText(remover ? QStringLiteral("✕") : QStringLiteral("+"));
         m_botao->setAlignment(Qt::AlignCenter);

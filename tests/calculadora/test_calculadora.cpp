@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <ostream>
 
 
@@ -334,18 +335,29 @@ TEST_F(Calculadora, DescricaoLongaQuebraDentroDe85PorCentoSemCortar) {
     EXPECT_GE(l->botao()->x(), l->rotulo()->geometry().right());
 }
 
-TEST_F(Calculadora, IconeAusenteMostraUmSinalNoBotao) {
-    base.remover("icones");
-    iniciar();
-    app->adicionar_procedimento(126.06);
-    app->mudar_tela("resultadopage");
-    auto ls = linhas("resultadopage", "procedimentos_container");
-    ASSERT_EQ(ls.size(), 1);
-    ls[0]->resize(ls[0]->width() + 10, ls[0]->height());
-    apoio::esperar(150);
-    EXPECT_FALSE(ls[0]->botao()->text().isEmpty());
-    pressionar(ls[0]->botao());
-    EXPECT_TRUE(app->procedimentos.isEmpty());
+TEST_F(Calculadora, IconeAusenteOuIlegivelMostraUmSinalNoBotao) {
+    const struct {
+        const char* caso;
+        std::function<void(apoio::BaseTemporaria&)> estragar;
+    } casos[] = {
+        {"pasta ausente", [](apoio::BaseTemporaria& b) { b.remover("icones"); }},
+        {"arquivo ilegível", [](apoio::BaseTemporaria& b) { b.escrever("icones/lixeira.png", "não é PNG"); }},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        SetUp();
+        c.estragar(base);
+        iniciar();
+        app->adicionar_procedimento(126.06);
+        app->mudar_tela("resultadopage");
+        auto ls = linhas("resultadopage", "procedimentos_container");
+        ASSERT_EQ(ls.size(), 1);
+        ls[0]->resize(ls[0]->width() + 10, ls[0]->height());
+        apoio::esperar(150);
+        EXPECT_FALSE(ls[0]->botao()->text().isEmpty());
+        pressionar(ls[0]->botao());
+        EXPECT_TRUE(app->procedimentos.isEmpty());
+    }
 }
 
 TEST_F(Calculadora, FalhaNumBadgeEncerraAPassada) {

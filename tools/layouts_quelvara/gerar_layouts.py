@@ -350,7 +350,7 @@ def pagina_menu():
 
 
 def pagina_pesquisa():
-    entrada_props = prop("placeholderText", "Digite parte do nome do procedimento")
+    entrada_props = prop("placeholderText", "Parte do nome")
     entrada_props += prop("accessibleName", "Buscar procedimento") + prop("clearButtonEnabled", True, "bool")
     entrada_props += dyn("acao", "buscar_procedimentos") + dyn("acao_args", "@")
     entrada = widget("QLineEdit", "pesquisa_input", entrada_props)
