@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QStackedWidget>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <tuple>
@@ -70,7 +71,8 @@ void MainApp::iniciar() {
     QFile qss(storage::resource_path(m_base, {QStringLiteral("tema.qss")}));
     QWidget* raiz = build();
     if (qss.open(QIODevice::ReadOnly))
-        m_janela->setStyleSheet(comum::aplicar_theme_qss(QString::fromUtf8(qss.readAll()), theme));
+        m_janela->setStyleSheet(comum::aplicar_theme_qss(QString::fromUtf8(qss.readAll()), theme)
+                                    .replace(QStringLiteral("@BASE@"), m_base));
     auto* caixa = new QVBoxLayout(m_janela);
     caixa->setContentsMargins(0, 0, 0, 0);
     caixa->addWidget(raiz);
@@ -115,6 +117,7 @@ QWidget* MainApp::build() {
         }
     }
     comum::ligar_acoes(raiz, this);
+    if (sm) connect(sm, &QStackedWidget::currentChanged, this, [this] { marcar_menu_atual(); });
 
     agendar(0, [this] { aplicar_menu_por_ambiente(); });
 
@@ -218,6 +221,27 @@ QString MainApp::_paciente_atual() const {
         if (!s->isEmpty()) return *s;
     }
     return QStringLiteral("sem_nome");
+}
+
+// The menu button that leads to the current screen is marked, so the stylesheet can
+// highlight where the user is.
+void MainApp::marcar_menu_atual() {
+    QWidget* menu = tela(QStringLiteral("menupage"));
+    if (!menu) return;
+    const QString atual = tela_atual();
+    for (QWidget* b : menu->findChildren<QWidget*>()) {
+        if (b->property("acao").toString() != QLatin1String("mudar_tela")) continue;
+        const bool eh_atual = b->property("acao_args").toString() == atual;
+        if (b->property("atual").toBool() == eh_atual) continue;
+        // Polishing applies the stylesheet's sizes again: keep the height the menu gave it.
+        const int min_h = b->minimumHeight();
+        const int max_h = b->maximumHeight();
+        b->setProperty("atual", eh_atual);
+        b->style()->unpolish(b);
+        b->style()->polish(b);
+        b->setMinimumHeight(min_h);
+        b->setMaximumHeight(max_h);
+    }
 }
 
 bool MainApp::eventFilter(QObject* obj, QEvent* ev) {

@@ -227,6 +227,7 @@ protected:
 
 private:
     QWidget* popup_base(const QString& titulo, int largura, int altura);
+    void marcar_menu_atual();
 
     QString m_base;
     QPointer<QWidget> m_janela;
