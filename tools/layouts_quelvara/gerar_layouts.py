@@ -9,6 +9,7 @@ repository's root:  python3 tools/layouts_quelvara/gerar_layouts.py
 import os
 import re
 import sys
+import xml.etree.ElementTree as ET
 from xml.sax.saxutils import escape
 
 RAIZ = os.path.abspath(os.path.join(os.path.dirname(__file__), "..", ".."))
@@ -413,10 +414,15 @@ def layout_principal():
 
 
 def gravar(relativo, texto):
+    # Indented, one element per line, so that the files read well in a diff and in Designer.
+    raiz = ET.fromstring(texto.encode("utf-8"))
+    ET.indent(raiz, space=" ")
     caminho = os.path.join(SAIDA, relativo)
     os.makedirs(os.path.dirname(caminho), exist_ok=True)
     with open(caminho, "w", encoding="utf-8") as f:
-        f.write(texto)
+        f.write('<?xml version="1.0" encoding="UTF-8"?>\n')
+        f.write(ET.tostring(raiz, encoding="unicode"))
+        f.write("\n")
 
 
 def main():
