@@ -38,6 +38,27 @@ TEST(Inicio, JanelaETelasDoPrimeiroInicio) {
     EXPECT_EQ(saida.find("[KV]"), std::string::npos) << saida;
 }
 
+QStringList g_avisos;
+
+// The stylesheet is written by hand by several people: a syntax slip silently drops the
+// whole look, and Qt only says so in a warning.
+TEST(Inicio, FolhaDeEstiloSemErros) {
+    g_avisos.clear();
+    const auto anterior = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        g_avisos << m;
+    });
+    {
+        AppTeste t(R"({"ambiente": "consultorio"})");
+        MainApp& app = t.iniciar();
+        for (const char* nome : {"fichapage", "agendapage", "cadastrospage", "configpage", "orcamentopage"}) {
+            app.mudar_tela(QString::fromLatin1(nome));
+            apoio::esperar(20);
+        }
+    }
+    qInstallMessageHandler(anterior);
+    for (const QString& m : g_avisos) EXPECT_FALSE(m.contains(QStringLiteral("stylesheet"))) << m.toStdString();
+}
+
 TEST(Inicio, AmbienteLembradoEscolheAPrimeiraTela) {
     const struct {
         const char* prefs;
