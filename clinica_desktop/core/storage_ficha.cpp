@@ -20,6 +20,13 @@ QString nome_do_registro(const Json& ficha) {
     return core::qs(it->get<std::string>()).trimmed();
 }
 
+// Keeps the bytes of a record that is about to be replaced beside it; returns the copy's path.
+QString guardar_copia(const QString& caminho, const QByteArray& bytes) {
+    const QString copia = caminho + QStringLiteral(".ilegivel_") + _ts_now();
+    core::gravar_arquivo_atomico(copia, bytes);
+    return copia;
+}
+
 }  // namespace
 
 FichaLida ler_ficha(const QString& caminho) {
@@ -116,7 +123,13 @@ FichaSalva salvar_ficha_formulario(const QString& base, const CamposFicha& campo
         break;
     case EstadoFicha::objeto: {
         const auto ag = antiga.dados.find("agendamentos");
-        if (ag != antiga.dados.end() && ag->is_array()) ficha["agendamentos"] = *ag;
+        if (ag != antiga.dados.end() && ag->is_array()) {
+            ficha["agendamentos"] = *ag;
+        } else if (ag != antiga.dados.end()) {
+            // Appointments in a form the program cannot read are left out of the new record;
+            // the old file is kept beside it so that nothing typed is lost.
+            salva.copia_ilegivel = guardar_copia(salva.caminho, antiga.bruto);
+        }
         // Keys the form does not own (the agreed value, for one) stay, in their order.
         for (auto it = antiga.dados.begin(); it != antiga.dados.end(); ++it) {
             if (!ficha.contains(it.key()) && it.key() != "agendamentos") {
@@ -139,10 +152,7 @@ FichaSalva salvar_ficha_formulario(const QString& base, const CamposFicha& campo
             throw core::ErroArquivo(
                 QStringLiteral("não foi possível ler %1").arg(salva.caminho).toStdString());
         }
-        if (!antiga.bruto.isEmpty()) {
-            salva.copia_ilegivel = salva.caminho + QStringLiteral(".ilegivel_") + _ts_now();
-            core::gravar_arquivo_atomico(salva.copia_ilegivel, antiga.bruto);
-        }
+        if (!antiga.bruto.isEmpty()) salva.copia_ilegivel = guardar_copia(salva.caminho, antiga.bruto);
         break;
     }
 

@@ -114,8 +114,9 @@ struct FichaSalva {
 // and atualizado_em, in this order, then agendamentos: carried over when the old record holds
 // it as a list, an empty list when there was no record, left out otherwise. Every other key
 // of the old record (orcamento, above all) is kept after them in its order.
-// An old record that cannot be read is not lost: its bytes are first copied beside it as
-// "ficha.json.ilegivel_{ts}" and then the new record is written.
+// An old record that cannot be read, or whose agendamentos is not a list, is not lost: its
+// bytes are first copied beside it as "ficha.json.ilegivel_{ts}", then the new record is
+// written.
 // The name must be non-empty after trimming (the caller checks). Raises core::ErroArquivo
 // when the folder or a file cannot be written; the old record is then unchanged.
 FichaSalva salvar_ficha_formulario(const QString& base, const CamposFicha& campos);

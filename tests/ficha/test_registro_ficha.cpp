@@ -114,14 +114,16 @@ TEST(RegistroFicha, RegistroDanificado) {
         QByteArray conteudo;
         bool guarda_agendamentos;  // the form's new record still has agendamentos
         bool ilegivel;             // the shared writer refuses it
+        bool copia;                // the form keeps the old bytes beside the new record
     };
     const Caso casos[] = {
-        {"vazio", "", false, true},
-        {"truncado", "{\n  \"nome\": \"José\",\n  \"agendamentos\": [", false, true},
-        {"nao_json", "isto não é json", false, true},
-        {"lista", "[{\"nome\": \"José\"}]", false, true},
-        {"agendamentos_texto", R"({"nome": 5, "agendamentos": "amanhã", "orcamento": 3})", false, false},
-        {"agendamentos_lista", R"({"nome": ["x"], "agendamentos": [], "orcamento": {"valor_final": 1}})", true, false},
+        {"vazio", "", false, true, false},
+        {"truncado", "{\n  \"nome\": \"José\",\n  \"agendamentos\": [", false, true, true},
+        {"nao_json", "isto não é json", false, true, true},
+        {"lista", "[{\"nome\": \"José\"}]", false, true, true},
+        {"agendamentos_texto", R"({"nome": 5, "agendamentos": "amanhã", "orcamento": 3})", false, false, true},
+        {"agendamentos_lista", R"({"nome": ["x"], "agendamentos": [], "orcamento": {"valor_final": 1}})", true, false,
+         false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -146,7 +148,7 @@ TEST(RegistroFicha, RegistroDanificado) {
         if (!c.ilegivel) {
             EXPECT_TRUE(f.contains("orcamento"));
         }
-        if (c.ilegivel && !c.conteudo.isEmpty()) {
+        if (c.copia) {
             ASSERT_FALSE(salva.copia_ilegivel.isEmpty());
             QFile copia(salva.copia_ilegivel);
             ASSERT_TRUE(copia.open(QIODevice::ReadOnly));
