@@ -242,7 +242,8 @@ void MainApp::_build_number_rails() {
             botao->setFocusPolicy(Qt::NoFocus);
             botao->setFixedSize(static_cast<int>(odonto::RAIL_BTN_W), static_cast<int>(odonto::RAIL_HEIGHT));
             botao->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-size: 12px;"
-                                                " border: none; border-radius: 4px; padding: 0; }"
+                                                " border: none; border-radius: 4px; padding: 0;"
+                                                " min-height: 26px; max-height: 26px; }"
                                                 "QPushButton:hover { background: #0a6fd0; }")
                                      .arg(rgba(0.05, 0.55, 1.0, 0.92)));
             connect(botao, &QPushButton::clicked, this, [this, codigo] { escolher_dente(codigo); });
@@ -377,7 +378,12 @@ void MainApp::escolher_dente(const QString& codigo) {
     salvar->setObjectName(QStringLiteral("odo_btn_salvar_dente"));
     salvar->setAccessibleName(QStringLiteral("Salvar"));
     salvar->setDefault(true);
-    for (QPushButton* b : {cancelar, salvar}) b->setFixedHeight(44);
+    // The stylesheet's own minimum would otherwise decide the height; the outlined button's
+    // 1 px border counts on top of it.
+    for (auto [b, altura] : {std::pair{cancelar, 42}, std::pair{salvar, 44}}) {
+        b->setFixedHeight(44);
+        b->setStyleSheet(QStringLiteral("min-height: %1px; max-height: %1px; padding-top: 0; padding-bottom: 0;").arg(altura));
+    }
     linha_bt->addWidget(cancelar);
     linha_bt->addWidget(salvar);
     auto* linha_bt_w = new QWidget(popup);
@@ -447,7 +453,8 @@ void MainApp::_refresh_lista_marcacoes() {
         const bool selecionada = marcacao_selecionada && *marcacao_selecionada == i;
         linha->setProperty("selecionada", selecionada);
         linha->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; text-align: left;"
-                                            " padding: 0 12px; border: none; border-radius: 4px; }")
+                                            " padding: 0 12px; border: none; border-radius: 4px;"
+                                            " min-height: 36px; max-height: 36px; }")
                                  .arg(selecionada ? rgba(0.0, 0.3, 0.7, 1) : rgba(0.15, 0.15, 0.15, 1)));
         connect(linha, &QPushButton::clicked, this, [this, i] {
             marcacao_selecionada = i;
@@ -494,8 +501,12 @@ void MainApp::_update_mode_title() {
     if (o.lbl_mode_title) o.lbl_mode_title->setText(infantil ? QStringLiteral("Arcada Infantil") : QStringLiteral("Arcada Adulta"));
     // The mode buttons, when the layout has them, show which chart is on.
     if (o.tela) {
-        if (auto* b = o.tela->findChild<QPushButton*>(QStringLiteral("btn_odo_adulto"))) b->setChecked(!infantil);
-        if (auto* b = o.tela->findChild<QPushButton*>(QStringLiteral("btn_odo_infantil"))) b->setChecked(infantil);
+        for (const auto& [id, ligado] : {std::pair{"btn_odo_adulto", !infantil}, std::pair{"btn_odo_infantil", infantil}}) {
+            if (auto* b = o.tela->findChild<QPushButton*>(QLatin1String(id))) {
+                const QSignalBlocker bloqueio(b);
+                b->setChecked(ligado);
+            }
+        }
     }
 }
 

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "apoio.h"
+#include "clinica_desktop/core/storage.h"
+#include "clinica_desktop/main_app.h"
+#include "clinica_desktop/widgets/hotspot_button.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QPushButton>
+#include <gtest/gtest.h>
+#include <memory>
+
+// The clinic program started in a consulting room, so the odontogram is the current screen.
+struct Odonto {
+    apoio::BaseTemporaria base;
+    std::unique_ptr<MainApp> app;
+    const QString tela = QStringLiteral("odontogramapage");
+
+    explicit Odonto(bool iniciar_ja = true) {
+        base.escrever(QStringLiteral("dados_local/config/app_prefs.json"),
+                      R"({"ambiente": "consultorio", "consultorio": "sala 1", "remember_last": true})");
+        if (iniciar_ja) iniciar();
+    }
+    MainApp& iniciar() {
+        app = std::make_unique<MainApp>(base.caminho());
+        app->iniciar();
+        apoio::esperar(60);
+        return *app;
+    }
+    template <typename T = QWidget>
+    T* w(const char* id) const {
+        return app->w<T>(tela, QString::fromLatin1(id));
+    }
+    QList<widgets::HotspotButton*> marcadores() const {
+        return w("overlay_container")->findChildren<widgets::HotspotButton*>(Qt::FindDirectChildrenOnly);
+    }
+    widgets::HotspotButton* marcador(const QString& codigo) const {
+        return w("overlay_container")->findChild<widgets::HotspotButton*>(QStringLiteral("odo_dente_") + codigo);
+    }
+    // Rows of the annotation list, in order.
+    QList<QPushButton*> linhas() const {
+        return w("lista_marcacoes")->findChildren<QPushButton*>(QStringLiteral("odo_linha_marcacao"));
+    }
+    QDialog* popup_dente() const { return app->janela()->findChild<QDialog*>(QStringLiteral("odo_popup_dente")); }
+    // Adds an annotation through the tooth popup.
+    void anotar(const QString& codigo, const QString& texto);
+};

@@ -1,0 +1,250 @@
+// Tooth popup, annotation list, delete and clear, and choosing the chart's patient.
+
+#include "apoio_odonto.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QTest>
+
+void Odonto::anotar(const QString& codigo, const QString& texto) {
+    app->escolher_dente(codigo);
+    QDialog* p = popup_dente();
+    ASSERT_NE(p, nullptr);
+    p->findChild<QPlainTextEdit*>(QStringLiteral("odo_inp_procedimento"))->setPlainText(texto);
+    p->findChild<QPushButton*>(QStringLiteral("odo_btn_salvar_dente"))->click();
+    apoio::esperar(10);
+}
+
+namespace {
+
+using core::Json;
+
+TEST(PopupDente, SalvarCancelarETextoEmBranco) {
+    Odonto o;
+    o.app->escolher_dente(QStringLiteral("36"));
+    QDialog* p = o.popup_dente();
+    ASSERT_NE(p, nullptr);
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_TRUE(p->isModal());
+    EXPECT_EQ(p->windowTitle(), QStringLiteral("Dente 36"));
+    EXPECT_EQ(p->size(), QSize(520, 360));
+    auto* texto = p->findChild<QPlainTextEdit*>(QStringLiteral("odo_inp_procedimento"));
+    ASSERT_NE(texto, nullptr);
+    EXPECT_EQ(texto->placeholderText(), QStringLiteral("Procedimento para dente 36"));
+    EXPECT_EQ(texto->height(), 120);
+    auto* chk = p->findChild<QCheckBox*>(QStringLiteral("odo_chk_exportar"));
+    ASSERT_NE(chk, nullptr);
+    EXPECT_FALSE(chk->isChecked());
+    const auto rotulos = p->findChildren<QLabel*>();
+    EXPECT_TRUE(std::any_of(rotulos.begin(), rotulos.end(),
+                            [](QLabel* l) { return l->text() == QStringLiteral(" Exportar para /PDF"); }));
+
+    apoio::esperar(20);
+    for (const char* id : {"odo_btn_cancelar_dente", "odo_btn_salvar_dente"})
+        EXPECT_EQ(p->findChild<QPushButton*>(QLatin1String(id))->height(), 44) << id;
+    // Cancelar changes nothing, even with text and the box ticked.
+    texto->setPlainText(QStringLiteral("Extração"));
+    chk->setChecked(true);
+    p->findChild<QPushButton*>(QStringLiteral("odo_btn_cancelar_dente"))->click();
+    apoio::esperar(10);
+    EXPECT_EQ(o.popup_dente(), nullptr);
+    EXPECT_TRUE(o.app->marcacoes.empty());
+    EXPECT_FALSE(o.app->snapshot_hide_points);
+
+    // A blank text adds nothing but keeps the box's state.
+    o.app->escolher_dente(QStringLiteral("36"));
+    p = o.popup_dente();
+    p->findChild<QPlainTextEdit*>()->setPlainText(QStringLiteral("  \n "));
+    p->findChild<QCheckBox*>()->setChecked(true);
+    p->findChild<QPushButton*>(QStringLiteral("odo_btn_salvar_dente"))->click();
+    apoio::esperar(10);
+    EXPECT_TRUE(o.app->marcacoes.empty());
+    EXPECT_TRUE(o.app->snapshot_hide_points);
+
+    // The next popup starts with the box as it was left; text is trimmed at both ends.
+    o.app->escolher_dente(QStringLiteral("S-ExtE"));
+    EXPECT_TRUE(o.popup_dente()->findChild<QCheckBox*>()->isChecked());
+    o.popup_dente()->findChild<QPlainTextEdit*>()->setPlainText(QStringLiteral("  Restauração\nem resina \n"));
+    o.popup_dente()->findChild<QPushButton*>(QStringLiteral("odo_btn_salvar_dente"))->click();
+    apoio::esperar(10);
+    ASSERT_EQ(o.app->marcacoes.size(), 1u);
+    const Json& m = o.app->marcacoes[0];
+    std::vector<std::string> chaves;
+    for (const auto& [k, v] : m.items()) chaves.push_back(k);
+    EXPECT_EQ(chaves, (std::vector<std::string>{"dente", "texto", "modo", "ts"}));
+    EXPECT_EQ(m["dente"], "S-ExtE");
+    EXPECT_EQ(m["texto"], "Restauração\nem resina");
+    EXPECT_EQ(m["modo"], "adulto");
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d$"))
+                    .match(core::qs(m["ts"].get<std::string>()))
+                    .hasMatch());
+    EXPECT_EQ(o.app->marcacao_selecionada, 0);
+}
+
+TEST(ListaMarcacoes, LinhasCoresESelecao) {
+    Odonto o;
+    o.anotar(QStringLiteral("11"), QStringLiteral("Restauração"));
+    o.app->set_mapa(QStringLiteral("infantil"));
+    o.anotar(QStringLiteral("55"), QStringLiteral("Selante"));
+    apoio::esperar(20);  // let the list lay out its rows
+    // Both modes are listed together, each with its own mode.
+    auto linhas = o.linhas();
+    ASSERT_EQ(linhas.size(), 2);
+    const QString ts0 = core::qs(o.app->marcacoes[0]["ts"].get<std::string>());
+    EXPECT_EQ(linhas[0]->text(), ts0 + QStringLiteral(" | Adulto | Dente 11: Restauração"));
+    EXPECT_TRUE(linhas[1]->text().endsWith(QStringLiteral(" | Infantil | Dente 55: Selante")));
+    EXPECT_EQ(linhas[0]->height(), 36);
+    // The last one added is selected, drawn in blue; the others dark grey.
+    EXPECT_TRUE(linhas[1]->property("selecionada").toBool());
+    EXPECT_TRUE(linhas[1]->styleSheet().contains(QStringLiteral("rgba(0, 77, 179, 255)")));
+    EXPECT_TRUE(linhas[0]->styleSheet().contains(QStringLiteral("rgba(38, 38, 38, 255)")));
+
+    // A release on a row selects it.
+    QTest::mouseClick(linhas[0], Qt::LeftButton);
+    apoio::esperar(20);
+    EXPECT_EQ(o.app->marcacao_selecionada, 0);
+    linhas = o.linhas();
+    EXPECT_TRUE(linhas[0]->property("selecionada").toBool());
+    EXPECT_FALSE(linhas[1]->property("selecionada").toBool());
+}
+
+TEST(ListaMarcacoes, ExcluirELimpar) {
+    struct Caso {
+        const char* nome;
+        int quantas;
+        std::optional<int> selecionada;
+        std::vector<std::string> restam;
+        std::optional<int> depois;
+    };
+    const Caso casos[] = {
+        {"primeira de tres", 3, 0, {"b", "c"}, 0},
+        {"ultima de tres", 3, 2, {"a", "b"}, 1},
+        {"do meio", 3, 1, {"a", "c"}, 0},
+        {"a unica", 1, 0, {}, std::nullopt},
+        {"nenhuma selecionada", 2, std::nullopt, {"a", "b"}, std::nullopt},
+        {"indice fora da lista", 2, 5, {"a", "b"}, 5},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        Odonto o;
+        for (int i = 0; i < c.quantas; ++i) o.anotar(QStringLiteral("11"), QString(QChar('a' + i)));
+        o.app->marcacao_selecionada = c.selecionada;
+        o.app->excluir_marcacao_selecionada();
+        std::vector<std::string> textos;
+        for (const auto& m : o.app->marcacoes) textos.push_back(m["texto"].get<std::string>());
+        EXPECT_EQ(textos, c.restam);
+        EXPECT_EQ(o.app->marcacao_selecionada, c.depois);
+        EXPECT_EQ(o.linhas().size(), static_cast<int>(c.restam.size()));
+    }
+
+    Odonto o;
+    o.anotar(QStringLiteral("11"), QStringLiteral("a"));
+    o.anotar(QStringLiteral("12"), QStringLiteral("b"));
+    o.w<QPushButton>("btn_odo_limpar")->click();  // through the layout's binding
+    EXPECT_TRUE(o.app->marcacoes.empty());
+    EXPECT_FALSE(o.app->marcacao_selecionada.has_value());
+    EXPECT_TRUE(o.linhas().isEmpty());
+}
+
+TEST(PacienteOdonto, BuscaPorSlugEmOrdemSemCaixa) {
+    Odonto o;
+    for (const char* p : {"maria_souza", "ana_maria", "jose_silva", "sem_nome", "Zeca"})
+        QDir().mkpath(o.base.em(QStringLiteral("dados_local/pacientes/") + QString::fromLatin1(p)));
+    o.base.escrever(QStringLiteral("dados_local/pacientes/maria_souza/ficha.json"), R"({"nome": "  Maria Souza  "})");
+    o.base.escrever(QStringLiteral("dados_local/pacientes/jose_silva/ficha.json"), R"({"nome": "   "})");
+    o.base.escrever(QStringLiteral("dados_local/pacientes/ana_maria/ficha.json"), R"({"nome": "Ana Maria)");
+
+    struct Caso {
+        QString termo;
+        QString log;
+        QString paciente;
+        QString rotulo;
+    };
+    const Caso casos[] = {
+        // Case-insensitive order of folders; the slug may stand anywhere in the name.
+        {QStringLiteral("Maria"), QStringLiteral("[ODO] Buscar termo='Maria' (slug='maria')"),
+         QStringLiteral("ana_maria"), QStringLiteral("Paciente atual: Ana Maria")},
+        {QStringLiteral("  souza "), QStringLiteral("[ODO] Buscar termo='souza' (slug='souza')"),
+         QStringLiteral("maria_souza"), QStringLiteral("Paciente atual: Maria Souza")},
+        {QStringLiteral("José Silva"), QStringLiteral("[ODO] Buscar termo='José Silva' (slug='jose_silva')"),
+         QStringLiteral("jose_silva"), QStringLiteral("Paciente atual: Jose Silva")},
+        {QStringLiteral("zeca"), QStringLiteral("[ODO] Buscar termo='zeca' (slug='zeca')"), QString(),
+         QStringLiteral("Paciente atual: —")},
+        // An empty term chooses nobody, even with a folder sem_nome.
+        {QStringLiteral(""), QStringLiteral("[ODO] Buscar termo='' (slug='')"), QString(),
+         QStringLiteral("Paciente atual: —")},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.termo.toStdString());
+        o.w<QLineEdit>("odo_busca_nome")->setText(c.termo);
+        testing::internal::CaptureStdout();
+        o.w<QPushButton>("btn_odo_buscar")->click();
+        const QString saida = QString::fromStdString(testing::internal::GetCapturedStdout());
+        EXPECT_TRUE(saida.contains(c.log + QLatin1Char('\n'))) << saida.toStdString();
+        EXPECT_EQ(o.app->_odo_paciente_atual, c.paciente);
+        EXPECT_EQ(o.w<QLabel>("odo_paciente_atual")->text(), c.rotulo);
+        if (!c.paciente.isEmpty()) {
+            EXPECT_TRUE(saida.contains(QStringLiteral("[ODO] paciente ativo: ") + c.paciente)) << saida.toStdString();
+            EXPECT_EQ(o.app->paciente_ativo, c.paciente);
+        }
+        if (c.paciente == QLatin1String("ana_maria")) {
+            EXPECT_TRUE(saida.contains(QStringLiteral("[ODO] erro lendo ficha.json: "))) << saida.toStdString();
+        }
+    }
+    // A failed search keeps the app-wide patient.
+    EXPECT_EQ(o.app->paciente_ativo, QStringLiteral("jose_silva"));
+    // A term given directly wins over the field.
+    o.w<QLineEdit>("odo_busca_nome")->setText(QStringLiteral("ana"));
+    o.app->odonto_buscar_paciente(QStringLiteral("souza"));
+    EXPECT_EQ(o.app->_odo_paciente_atual, QStringLiteral("maria_souza"));
+}
+
+TEST(PacienteOdonto, TrocarDePacienteLimpaOMapa) {
+    Odonto o;
+    o.app->odonto_selecionar_paciente(QStringLiteral("ana"));
+    o.anotar(QStringLiteral("11"), QStringLiteral("a"));
+    o.app->snapshot_hide_points = true;
+    o.app->set_mapa(QStringLiteral("infantil"));
+
+    // The same patient again keeps everything.
+    o.app->odonto_selecionar_paciente(QStringLiteral("ana"));
+    EXPECT_EQ(o.app->marcacoes.size(), 1u);
+    EXPECT_TRUE(o.app->snapshot_hide_points);
+    EXPECT_EQ(o.app->marcacao_selecionada, 0);
+
+    // Another patient clears annotations, selection and flag; the mode stays.
+    o.app->odonto_selecionar_paciente(QStringLiteral("bia"));
+    EXPECT_TRUE(o.app->marcacoes.empty());
+    EXPECT_FALSE(o.app->marcacao_selecionada.has_value());
+    EXPECT_FALSE(o.app->snapshot_hide_points);
+    EXPECT_TRUE(o.linhas().isEmpty());
+    EXPECT_EQ(o.app->mapa_modo, QStringLiteral("infantil"));
+    EXPECT_EQ(o.w<QLabel>("odo_paciente_atual")->text(), QStringLiteral("Paciente atual: Bia"));
+    // Reading the name created the patient's folder.
+    EXPECT_TRUE(o.base.existe(QStringLiteral("dados_local/pacientes/bia")));
+}
+
+TEST(PacienteOdonto, AbrirPasta) {
+    Odonto o;
+    o.app->odonto_selecionar_paciente(QStringLiteral("ana"));
+    // An opener that records its argument stands in for the system's.
+    const QString registro = o.base.em(QStringLiteral("aberto.txt"));
+    const QString abridor = o.base.em(QStringLiteral("abridor.sh"));
+    o.base.escrever(QStringLiteral("abridor.sh"), QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\n").arg(registro).toUtf8());
+    QFile::setPermissions(abridor, QFile::permissions(abridor) | QFileDevice::ExeOwner);
+    o.app->_odo_abridor = abridor;
+    o.app->odonto_abrir_pasta_paciente_atual();
+    EXPECT_EQ(QString::fromUtf8(o.base.ler(QStringLiteral("aberto.txt"))),
+              storage::patient_folder(o.base.caminho(), QStringLiteral("ana")));
+
+    // An opener that fails: logged and told, never thrown.
+    o.app->_odo_abridor = o.base.em(QStringLiteral("nao_existe.sh"));
+    testing::internal::CaptureStdout();
+    o.app->odonto_abrir_pasta_paciente_atual();
+    const std::string saida = testing::internal::GetCapturedStdout();
+    EXPECT_NE(saida.find("[ODO] Falha ao abrir a pasta do paciente: "), std::string::npos) << saida;
+}
+
+}  // namespace
