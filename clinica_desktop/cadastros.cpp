@@ -1,0 +1,126 @@
+#include "clinica_desktop/cadastros.h"
+
+#include "clinica_desktop/core/storage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <algorithm>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+namespace cadastros {
+
+QStringList pastas_pacientes(const QString& raiz) {
+    QDir dir(raiz);
+    if (raiz.isEmpty() || !dir.exists()) return {};
+    const QStringList nomes =
+        dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
+    // Sorted by the lower-case name; names equal in lower case keep a fixed order.
+    std::vector<std::pair<QString, QString>> chaves;
+    chaves.reserve(static_cast<size_t>(nomes.size()));
+    for (const QString& n : nomes) chaves.emplace_back(n.toLower(), n);
+    std::sort(chaves.begin(), chaves.end(), [](const auto& a, const auto& b) {
+        if (a.first != b.first) return storage::menor_por_codigo(a.first, b.first);
+        return storage::menor_por_codigo(a.second, b.second);
+    });
+    QStringList out;
+    out.reserve(nomes.size());
+    for (auto& [chave, nome] : chaves) out << nome;
+    return out;
+}
+
+namespace {
+
+// The trimmed CPF of a folder's record, or nullopt when the record is missing or unreadable.
+std::optional<QString> cpf_da_pasta(const QString& pasta) {
+    const auto ficha = core::ler_objeto_json(QDir(pasta).filePath(QStringLiteral("ficha.json")));
+    if (!ficha) return std::nullopt;
+    return core::texto_json(*ficha, "cpf").trimmed();
+}
+
+}  // namespace
+
+QStringList buscar(const QString& raiz, const QString& nome, const QString& cpf) {
+    const QString nome_q = nome.trimmed();
+    const QString filtro = nome_q.isEmpty() ? QString() : storage::slugify_name(nome_q);
+    const QString cpf_q = cpf.trimmed();
+    const QDir dir(raiz);
+
+    QStringList out;
+    for (const QString& pasta : pastas_pacientes(raiz)) {
+        if (!filtro.isEmpty() && !pasta.contains(filtro, Qt::CaseSensitive)) continue;
+        if (!cpf_q.isEmpty()) {
+            const auto cpf_pasta = cpf_da_pasta(dir.filePath(pasta));
+            if (!cpf_pasta || *cpf_pasta != cpf_q) continue;
+        }
+        out << pasta;
+    }
+    return out;
+}
+
+std::optional<QDateTime> data_do_registro(const QString& caminho_json) {
+    const QFileInfo info(caminho_json);
+    static const QRegularExpression re_ts(QStringLiteral("([0-9]{8})_([0-9]{6})"));
+    const auto m = re_ts.match(info.completeBaseName());
+    if (m.hasMatch()) {
+        const QString d = m.captured(1);
+        const QString t = m.captured(2);
+        const QDate data(d.left(4).toInt(), d.mid(4, 2).toInt(), d.mid(6, 2).toInt());
+        const QTime hora(t.left(2).toInt(), t.mid(2, 2).toInt(), t.mid(4, 2).toInt());
+        if (data.isValid() && hora.isValid()) return QDateTime(data, hora);
+    }
+    const QDateTime mod = info.exists() ? info.lastModified() : QDateTime();
+    if (mod.isValid()) return mod;
+    return std::nullopt;
+}
+
+QString rotulo_atendimento(const QString& caminho_json) {
+    const auto quando = data_do_registro(caminho_json);
+    if (!quando) return QStringLiteral("Atendimento");
+    return QStringLiteral("Atendimento ") + quando->toString(QStringLiteral("dd/MM/yy"));
+}
+
+QString pasta_paciente(const QString& base, const QString& nome, const QString& sub) {
+    const bool nome_simples = !nome.isEmpty() && nome != QLatin1String(".") && nome != QLatin1String("..") &&
+                              !nome.contains(QLatin1Char('/')) && !nome.contains(QLatin1Char('\\'));
+    if (nome_simples) {
+        const QString pasta = QDir(storage::patients_root(base)).filePath(nome);
+        if (QFileInfo(pasta).isDir()) {
+            if (sub.isEmpty()) return pasta;
+            const QString p = QDir(pasta).filePath(sub);
+            storage::criar_pasta(p);
+            return p;
+        }
+    }
+    return storage::patient_folder(base, nome, sub);
+}
+
+Rodape rodape_clinica(const core::Json& cfg) {
+    auto campo = [&cfg](const char* chave) { return core::texto_json(cfg, chave).trimmed(); };
+    Rodape r;
+    r.linha1 = campo("nome_clinica");
+    r.linha2 = QStringLiteral("Dr(a). %1  CRO %2").arg(campo("nome_dentista"), campo("cro")).trimmed();
+    QStringList partes;
+    for (const char* chave : {"endereco", "telefone", "email"}) {
+        const QString v = campo(chave);
+        if (!v.isEmpty()) partes << v;
+    }
+    r.linha3 = partes.join(QStringLiteral(" • "));
+    return r;
+}
+
+core::Json ler_config_clinica(const QString& caminho) {
+    if (!QFileInfo::exists(caminho)) return core::Json::object();
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly))
+        throw std::runtime_error("não foi possível ler " + caminho.toStdString() + ": " + f.errorString().toStdString());
+    const QByteArray bytes = f.readAll();
+    core::Json cfg = core::Json::parse(bytes.constData(), bytes.constData() + bytes.size());
+    if (!cfg.is_object()) throw std::runtime_error("clinica.json não contém um objeto JSON");
+    return cfg;
+}
+
+}  // namespace cadastros

@@ -1,0 +1,52 @@
+#pragma once
+
+// Rules of the patient registry that need no widget: the search over the patient folders
+// (by name slug and by CPF), the labels of a patient's chart records and the footer lines
+// made from the clinic settings. The agenda's patient search uses the same name search.
+
+#include "clinica_desktop/core/json_io.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace cadastros {
+
+// Sub-folders of the patients folder `raiz` (plain files are ignored), ordered by their
+// names in lower case.
+QStringList pastas_pacientes(const QString& raiz);
+
+// The search: `nome` (trimmed; empty means no name filter) is turned into its slug and must
+// be a substring of the folder name; `cpf` (trimmed; empty means no CPF filter) must equal
+// the folder's ficha.json `cpf`, as text and trimmed. A folder without a readable record
+// never passes the CPF filter. Order as in pastas_pacientes.
+QStringList buscar(const QString& raiz, const QString& nome, const QString& cpf);
+
+// The moment a chart record stands for: the first "YYYYMMDD_HHMMSS" in its file name
+// (without the extension), else the file's modification time; nullopt when neither works.
+std::optional<QDateTime> data_do_registro(const QString& caminho_json);
+
+// "Atendimento 14/03/25", or "Atendimento" when the record has no date.
+QString rotulo_atendimento(const QString& caminho_json);
+
+// The folder of a patient named as the registry and agenda lists show it. A folder that
+// already exists under the patients folder with exactly that name is used as it is (so a
+// folder whose name is not a clean slug still reaches its own records); any other name goes
+// through the store's patient_folder. With `sub`, that subfolder, created when missing.
+// Raises core::ErroArquivo when a folder cannot be created.
+QString pasta_paciente(const QString& base, const QString& nome, const QString& sub = {});
+
+// The three footer lines of the registry from the clinic settings object.
+struct Rodape {
+    QString linha1;  // clinic name
+    QString linha2;  // "Dr(a). {dentista}  CRO {cro}", trimmed
+    QString linha3;  // address, telephone and e-mail that are not empty, joined by " • "
+};
+Rodape rodape_clinica(const core::Json& cfg);
+
+// Reads clinica.json: an empty object when the file does not exist; raises
+// std::runtime_error when it exists but cannot be read or holds no JSON object.
+core::Json ler_config_clinica(const QString& caminho);
+
+}  // namespace cadastros

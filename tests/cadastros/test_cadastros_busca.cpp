@@ -1,0 +1,133 @@
+// Pure rules of the registry: search over the patient folders, record labels, the folder of
+// a listed patient and the footer lines.
+
+#include "apoio.h"
+#include "clinica_desktop/cadastros.h"
+#include "clinica_desktop/core/storage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A patients folder with records of every shape the search has to live with.
+struct Pacientes {
+    apoio::BaseTemporaria base{false};
+    QString raiz = storage::patients_root(base.caminho());
+    Pacientes() {
+        ficha("maria_jose_santos", R"({"nome":"Maria José Santos","cpf":"123.456.789-00"})");
+        ficha("jose_maria", R"({"nome":"José Maria","cpf":" 12345678900 "})");
+        ficha("Ana_Beatriz", R"({"cpf":12345678900})");
+        ficha("bruno", R"({"cpf":"123.456.789-00")");  // broken JSON
+        ficha("carla", R"(["123.456.789-00"])");       // not an object
+        ficha("daniel", R"({"nome":"Daniel"})");
+        QDir(raiz).mkpath(QStringLiteral("eva sem ficha"));
+        QDir(raiz).mkpath(QStringLiteral("zé (2)"));
+        base.escrever(QStringLiteral("dados_local/pacientes/arquivo_solto.json"), "{}");
+    }
+    void ficha(const QString& pasta, const QByteArray& conteudo) {
+        base.escrever(QStringLiteral("dados_local/pacientes/%1/ficha.json").arg(pasta), conteudo);
+    }
+};
+
+TEST(BuscaCadastros, FiltrosDeNomeECpf) {
+    Pacientes p;
+    const QStringList todos = {QStringLiteral("Ana_Beatriz"), QStringLiteral("bruno"),
+                               QStringLiteral("carla"),       QStringLiteral("daniel"),
+                               QStringLiteral("eva sem ficha"), QStringLiteral("jose_maria"),
+                               QStringLiteral("maria_jose_santos"), QStringLiteral("zé (2)")};
+    struct {
+        const char* nome;
+        const char* cpf;
+        QStringList esperado;
+    } casos[] = {
+        {"", "", todos},
+        {"   ", "  ", todos},
+        {"Maria José", "", {QStringLiteral("maria_jose_santos")}},
+        {"JOSÉ", "", {QStringLiteral("jose_maria"), QStringLiteral("maria_jose_santos")}},
+        {"ana", "", {}},  // the slug is lower case; the folder name is compared as stored
+        {"", " 123.456.789-00 ", {QStringLiteral("maria_jose_santos")}},
+        {"", "12345678900", {QStringLiteral("Ana_Beatriz"), QStringLiteral("jose_maria")}},
+        {"santos", "12345678900", {}},
+        {"eva", "123", {}},
+        {"---", "", {}},  // slug "sem_nome"
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(cadastros::buscar(p.raiz, QString::fromUtf8(c.nome), QString::fromUtf8(c.cpf)), c.esperado)
+            << c.nome << " / " << c.cpf;
+    }
+    EXPECT_TRUE(cadastros::buscar(p.base.em(QStringLiteral("nao_existe")), {}, {}).isEmpty());
+}
+
+TEST(RotuloAtendimento, CarimboDoNomeOuDataDaModificacao) {
+    apoio::BaseTemporaria base(false);
+    const QDateTime mod(QDate(2024, 7, 9), QTime(8, 0));
+    auto criar = [&](const QString& nome) {
+        base.escrever(nome, "{}");
+        QFile f(base.em(nome));
+        EXPECT_TRUE(f.open(QIODevice::ReadWrite));
+        EXPECT_TRUE(f.setFileTime(mod, QFileDevice::FileModificationTime));
+        return base.em(nome);
+    };
+    struct {
+        const char* nome;
+        const char* rotulo;
+    } casos[] = {
+        {"odontograma_20250314_093000.json", "Atendimento 14/03/25"},
+        {"x20240315_142501_20250101_000000.JSON", "Atendimento 15/03/24"},
+        {"antigo.json", "Atendimento 09/07/24"},
+        {"odontograma_20251314_093000.json", "Atendimento 09/07/24"},  // month 13
+        {"odontograma_20250230_093000.json", "Atendimento 09/07/24"},
+        {"odontograma_20250314_246000.json", "Atendimento 09/07/24"},
+        {"odontograma_20250314_0930.json", "Atendimento 09/07/24"},
+    };
+    for (const auto& c : casos)
+        EXPECT_EQ(cadastros::rotulo_atendimento(criar(QString::fromUtf8(c.nome))), QString::fromUtf8(c.rotulo)) << c.nome;
+    EXPECT_EQ(cadastros::rotulo_atendimento(base.em(QStringLiteral("sumiu.json"))), QStringLiteral("Atendimento"));
+}
+
+TEST(PastaPaciente, UsaAPastaListadaMesmoComNomeEstranho) {
+    Pacientes p;
+    const QString base = p.base.caminho();
+    // A listed folder whose name is not a clean slug reaches its own records.
+    EXPECT_EQ(cadastros::pasta_paciente(base, QStringLiteral("zé (2)"), QStringLiteral("odontograma")),
+              QDir(p.raiz).filePath(QStringLiteral("zé (2)/odontograma")));
+    EXPECT_TRUE(QFileInfo(QDir(p.raiz).filePath(QStringLiteral("zé (2)/odontograma"))).isDir());
+    // Any other name goes through the slug; nothing escapes the patients folder.
+    EXPECT_EQ(cadastros::pasta_paciente(base, QStringLiteral("Fábio Nunes")), QDir(p.raiz).filePath(QStringLiteral("fabio_nunes")));
+    EXPECT_EQ(cadastros::pasta_paciente(base, QStringLiteral("..")), QDir(p.raiz).filePath(QStringLiteral("sem_nome")));
+    EXPECT_EQ(cadastros::pasta_paciente(base, QStringLiteral("../config")), QDir(p.raiz).filePath(QStringLiteral("config")));
+    EXPECT_EQ(cadastros::pasta_paciente(base, QString()), QDir(p.raiz).filePath(QStringLiteral("sem_nome")));
+}
+
+TEST(Rodape, LinhasDoConsultorio) {
+    struct {
+        const char* cfg;
+        const char* l1;
+        const char* l2;
+        const char* l3;
+    } casos[] = {
+        {R"({})", "", "Dr(a).   CRO", ""},
+        {R"({"endereco":" Rua A, 10 ","telefone":"(11) 5555-0000"})", "", "Dr(a).   CRO", "Rua A, 10 • (11) 5555-0000"},
+        {R"({"nome_clinica":" Sorriso ","nome_dentista":"Ana Lima","cro":"SP-123","email":"a@b.c","telefone":null})",
+         "Sorriso", "Dr(a). Ana Lima  CRO SP-123", "a@b.c"},
+        {R"({"cro":12345})", "", "Dr(a).   CRO 12345", ""},
+    };
+    for (const auto& c : casos) {
+        const auto r = cadastros::rodape_clinica(core::Json::parse(c.cfg));
+        EXPECT_EQ(r.linha1, QString::fromUtf8(c.l1)) << c.cfg;
+        EXPECT_EQ(r.linha2, QString::fromUtf8(c.l2)) << c.cfg;
+        EXPECT_EQ(r.linha3, QString::fromUtf8(c.l3)) << c.cfg;
+    }
+
+    apoio::BaseTemporaria base(false);
+    EXPECT_TRUE(cadastros::ler_config_clinica(base.em(QStringLiteral("clinica.json"))).empty());
+    base.escrever(QStringLiteral("clinica.json"), "{quebrado");
+    EXPECT_ANY_THROW(cadastros::ler_config_clinica(base.em(QStringLiteral("clinica.json"))));
+    base.escrever(QStringLiteral("clinica.json"), "[1]");
+    EXPECT_ANY_THROW(cadastros::ler_config_clinica(base.em(QStringLiteral("clinica.json"))));
+}
+
+}  // namespace
