@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <QWidget>
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -144,8 +145,22 @@ public:
     QString _odo_nome_display(const QString& slug);
 
     // -- agenda
+    // Draws the month _ag_mes/_ag_ano into ag_grid_cal and its title into ag_lbl_mes_ano.
+    void _ag_render_calendar();
+    // ficha.json of the patient's folder (the folder is created).
+    QString _ag_ficha_path(const QString& paciente_slug);
+    // Appends one appointment to the patient's record, atomically; raises on failure and
+    // leaves an unreadable record untouched.
+    void _ag_append_to_ficha(const QString& paciente_slug, const core::Json& item);
 
     // -- registry
+    // inp_nome_busca, inp_cpf_busca, lista_pacientes, lista_jsons, lbl_paciente_selecionado
+    // of the registry screen, each nullptr when absent.
+    std::array<QWidget*, 5> _cad_widgets() const;
+    // dados_local/pacientes (created when missing).
+    QString _cad_base_dir() const;
+    // Rebuilds lista_pacientes with one button per slug.
+    void _cad_preencher_lista_pacientes(const QStringList& nomes);
 
     // -- clinic settings
 
@@ -178,8 +193,27 @@ public Q_SLOTS:
     void carregar_odontograma(const QString& path = QString());
 
     // -- agenda (ag_)
+    void ag_mudar_mes(int delta);
+    void ag_click_dia(int dia);
+    void ag_limit_len(QWidget* widget, int n);
+    void ag_on_time_focus(QWidget* widget, bool focus);
+    // "HH:MM" from the hour and minute inputs; a null text when the screen or an input is missing.
+    QString _ag_get_time_str();
+    // "HH:MM" read from a typed time, or a null text.
+    QString _parse_hora_flex(const QString& s);
+    void ag_buscar_paciente(const QString& termo);
+    void _ag_select_paciente(const QString& slug);
+    void ag_limpar_selecao();
+    void ag_mostrar_agenda();
+    void ag_salvar_agendamento(const QString& data_str, const QString& hora_str, const QString& obs);
 
     // -- registry (cad_)
+    void cad_buscar();
+    void cad_atualizar_lista();
+    void cad_limpar();
+    void cad_abrir_pasta();
+    void cad_selecionar_paciente(const QString& nome_slug);
+    void _cad_exportar_pdf_from_json(const QString& json_path);
 
     // -- clinic settings (config_)
 
@@ -215,6 +249,9 @@ public:
     QString _odo_abridor;
 
     // ---- agenda state ------------------------------------------------------------------
+    // Month shown by the calendar; empty until the screen is set up.
+    std::optional<int> _ag_mes;
+    std::optional<int> _ag_ano;
 
     // ---- registry state ----------------------------------------------------------------
 

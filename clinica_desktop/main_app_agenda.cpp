@@ -1,5 +1,382 @@
-// Agenda screen.
+// Agenda screen: month calendar, hour and minute inputs, patient search and the
+// appointments appended to the patient's record.
 
+#include "clinica_desktop/agenda.h"
+#include "clinica_desktop/cadastros.h"
+#include "clinica_desktop/core/storage.h"
 #include "clinica_desktop/main_app.h"
+#include "comum/layouts.h"
+#include "comum/ligador.h"
+#include "comum/log.h"
 
-void MainApp::_ag_setup() {}
+#include <QDate>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kTela = QStringLiteral("agendapage");
+const QString kSemPaciente = QStringLiteral("Paciente selecionado: —");
+
+QString cor_css(double r, double g, double b, double a) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(qRound(r * 255))
+        .arg(qRound(g * 255))
+        .arg(qRound(b * 255))
+        .arg(qRound(a * 255));
+}
+
+// A flat button of the lists and the calendar: a solid fill, white text, fixed height.
+QPushButton* botao_plano(const QString& texto, int altura, const QString& fundo, QWidget* pai) {
+    auto* b = new QPushButton(texto, pai);
+    b->setFlat(true);
+    b->setFixedHeight(altura);
+    b->setAccessibleName(texto);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setProperty("fundo", fundo);
+    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: #ffffff; border: none; border-radius: 6px;"
+                                    " padding: 0 12px; min-height: 0; }"
+                                    "QPushButton:hover { border: 2px solid #0d8cff; }"
+                                    "QPushButton:focus { border: 2px solid #7cc0ff; }")
+                         .arg(fundo));
+    return b;
+}
+
+// Removes every item of a container's layout; the widgets are deleted once control returns
+// to the event loop, so a button may safely empty the list it sits in.
+QLayout* esvaziar(QWidget* container) {
+    QLayout* lay = container->layout();
+    if (!lay) {
+        lay = new QVBoxLayout(container);
+        lay->setContentsMargins(0, 0, 0, 0);
+    }
+    while (QLayoutItem* item = lay->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        delete item;
+    }
+    return lay;
+}
+
+// Reports the focus changes of the hour and minute inputs to the operation their layout
+// names in the property "acao_foco" (one input can bind only one operation through "acao",
+// which the digit limit already takes).
+class FiltroFoco : public QObject {
+public:
+    FiltroFoco(QLineEdit* campo, MainApp* app) : QObject(campo), m_campo(campo), m_app(app) {}
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        if (obj == m_campo && (ev->type() == QEvent::FocusIn || ev->type() == QEvent::FocusOut)) {
+            const QString acao = m_campo->property("acao_foco").toString();
+            if (!acao.isEmpty()) {
+                try {
+                    comum::invocar(m_app, acao,
+                                   {QVariant::fromValue<QWidget*>(m_campo), ev->type() == QEvent::FocusIn});
+                } catch (const std::exception& e) {
+                    comum::log_linha(QStringLiteral("[ERRO] %1: %2").arg(acao, QString::fromUtf8(e.what())));
+                }
+            }
+        }
+        return QObject::eventFilter(obj, ev);
+    }
+
+private:
+    QLineEdit* m_campo;
+    MainApp* m_app;
+};
+
+}  // namespace
+
+void MainApp::_ag_setup() {
+    if (!tela(kTela)) return;
+    const QDate hoje = QDate::currentDate();
+    _ag_mes = hoje.month();
+    _ag_ano = hoje.year();
+    _ag_render_calendar();
+
+    // The time the save control passes is shown beside the inputs as the user types; with
+    // both inputs empty it stays empty, so a forgotten time is refused instead of becoming
+    // midnight.
+    auto* hh = w<QLineEdit>(kTela, QStringLiteral("ag_inp_hh"));
+    auto* mm = w<QLineEdit>(kTela, QStringLiteral("ag_inp_mm"));
+    auto* previa = w<QLabel>(kTela, QStringLiteral("ag_lbl_hora"));
+    for (QLineEdit* campo : {hh, mm}) {
+        if (!campo) continue;
+        campo->installEventFilter(new FiltroFoco(campo, this));
+        if (previa && hh && mm) {
+            connect(campo, &QLineEdit::textChanged, previa, [hh, mm, previa] {
+                const bool vazio = hh->text().trimmed().isEmpty() && mm->text().trimmed().isEmpty();
+                previa->setText(vazio ? QString() : agenda::hora_dos_campos(hh->text(), mm->text()));
+            });
+        }
+    }
+}
+
+void MainApp::_ag_render_calendar() {
+    auto* grade_w = _w(kTela, QStringLiteral("ag_grid_cal"));
+    auto* titulo = w<QLabel>(kTela, QStringLiteral("ag_lbl_mes_ano"));
+    if (!grade_w || !titulo || !_ag_mes || !_ag_ano) return;
+    const int mes = *_ag_mes;
+    const int ano = *_ag_ano;
+    titulo->setText(agenda::titulo_mes(mes, ano));
+
+    // A grid never forgets its row count, so each month gets a new one with the spacing and
+    // margins the layout file gave the old one.
+    int esp_h = 6, esp_v = 6;
+    QMargins margens;
+    if (auto* antiga = qobject_cast<QGridLayout*>(grade_w->layout())) {
+        esp_h = antiga->horizontalSpacing();
+        esp_v = antiga->verticalSpacing();
+        margens = antiga->contentsMargins();
+    }
+    if (QLayout* antiga = grade_w->layout()) {
+        while (QLayoutItem* item = antiga->takeAt(0)) {
+            if (QWidget* w = item->widget()) {
+                w->hide();
+                w->setParent(nullptr);
+                w->deleteLater();
+            }
+            delete item;
+        }
+        delete antiga;
+    }
+    auto* grade = new QGridLayout(grade_w);
+    for (int c = 0; c < 7; ++c) grade->setColumnStretch(c, 1);
+    grade->setHorizontalSpacing(esp_h);
+    grade->setVerticalSpacing(esp_v);
+    grade->setContentsMargins(margens);
+
+    for (int c = 0; c < 7; ++c) {
+        auto* cab = new QLabel(agenda::DIAS_SEMANA[static_cast<size_t>(c)], grade_w);
+        cab->setObjectName(QStringLiteral("ag_cab_%1").arg(c));
+        cab->setAlignment(Qt::AlignCenter);
+        cab->setFixedHeight(26);
+        cab->setStyleSheet(QStringLiteral("color: %1; background: transparent; font-weight: bold;")
+                               .arg(cor_css(0.85, 0.85, 0.85, 1)));
+        grade->addWidget(cab, 0, c);
+    }
+
+    const QDate hoje = QDate::currentDate();
+    const bool mes_atual = hoje.month() == mes && hoje.year() == ano;
+    const QString fundo_dia = cor_css(0.1, 0.1, 0.1, 1);
+    const QString fundo_hoje = cor_css(0.05, 0.45, 0.95, 0.8);
+    const auto semanas = agenda::grade_mes(ano, mes);
+    for (size_t l = 0; l < semanas.size(); ++l) {
+        for (int c = 0; c < 7; ++c) {
+            const int dia = semanas[l][static_cast<size_t>(c)];
+            const int linha = static_cast<int>(l) + 1;
+            if (dia == 0) {
+                auto* vazio = new QLabel(grade_w);
+                vazio->setFixedHeight(40);
+                vazio->setStyleSheet(QStringLiteral("background: transparent;"));
+                grade->addWidget(vazio, linha, c);
+                continue;
+            }
+            const bool eh_hoje = mes_atual && dia == hoje.day();
+            auto* b = botao_plano(QString::number(dia), 40, eh_hoje ? fundo_hoje : fundo_dia, grade_w);
+            b->setObjectName(QStringLiteral("ag_dia_%1").arg(dia));
+            b->setProperty("hoje", eh_hoje);
+            b->setAccessibleName(QStringLiteral("Dia %1").arg(dia));
+            connect(b, &QPushButton::clicked, this, [this, dia] { ag_click_dia(dia); });
+            grade->addWidget(b, linha, c);
+        }
+    }
+}
+
+void MainApp::ag_mudar_mes(int delta) {
+    const QDate hoje = QDate::currentDate();
+    if (!_ag_mes || !_ag_ano) {
+        _ag_mes = hoje.month();
+        _ag_ano = hoje.year();
+    }
+    const auto novo = agenda::mover_mes(*_ag_mes, *_ag_ano, delta);
+    _ag_mes = novo.mes;
+    _ag_ano = novo.ano;
+    _ag_render_calendar();
+}
+
+void MainApp::ag_click_dia(int dia) {
+    auto* data = w<QLineEdit>(kTela, QStringLiteral("ag_inp_data"));
+    if (!data || !_ag_mes || !_ag_ano) return;
+    data->setText(agenda::data_do_dia(dia, *_ag_mes, *_ag_ano));
+}
+
+void MainApp::ag_limit_len(QWidget* widget, int n) {
+    auto* campo = qobject_cast<QLineEdit*>(widget);
+    if (!campo) return;
+    const QString novo = agenda::limitar_digitos(campo->text(), n);
+    if (novo != campo->text()) campo->setText(novo);
+}
+
+void MainApp::ag_on_time_focus(QWidget* widget, bool focus) {
+    auto* campo = qobject_cast<QLineEdit*>(widget);
+    if (!campo || focus) return;
+    const int maximo = campo->objectName() == QLatin1String("ag_inp_hh") ? 23 : 59;
+    const QString novo = agenda::valor_ao_sair(campo->text(), maximo);
+    if (novo != campo->text()) campo->setText(novo);
+}
+
+QString MainApp::_ag_get_time_str() {
+    auto* hh = w<QLineEdit>(kTela, QStringLiteral("ag_inp_hh"));
+    auto* mm = w<QLineEdit>(kTela, QStringLiteral("ag_inp_mm"));
+    if (!hh || !mm) return {};
+    return agenda::hora_dos_campos(hh->text(), mm->text());
+}
+
+QString MainApp::_parse_hora_flex(const QString& s) { return agenda::parse_hora_flex(s).value_or(QString()); }
+
+void MainApp::ag_buscar_paciente(const QString& termo) {
+    auto* lista = _w(kTela, QStringLiteral("ag_lista_pacientes"));
+    if (!lista) return;
+    QStringList nomes;
+    try {
+        nomes = cadastros::buscar(storage::patients_root(m_base), termo, QString());
+    } catch (const std::exception& e) {
+        comum::log_linha(QStringLiteral("[AGENDA] Falha ao buscar pacientes: %1").arg(QString::fromUtf8(e.what())));
+    }
+    QLayout* lay = esvaziar(lista);
+    const QString fundo = cor_css(0.15, 0.15, 0.15, 1);
+    for (const QString& slug : nomes) {
+        auto* b = botao_plano(slug, 36, fundo, lista);
+        connect(b, &QPushButton::clicked, this, [this, slug] { _ag_select_paciente(slug); });
+        lay->addWidget(b);
+    }
+    if (auto* caixa = qobject_cast<QBoxLayout*>(lay)) caixa->addStretch(1);
+    if (auto* rotulo = w<QLabel>(kTela, QStringLiteral("ag_lbl_sel"))) rotulo->setText(kSemPaciente);
+}
+
+void MainApp::_ag_select_paciente(const QString& slug) {
+    _ag_paciente_sel = slug;
+    if (!tela(kTela)) return;
+    if (auto* rotulo = w<QLabel>(kTela, QStringLiteral("ag_lbl_sel")))
+        rotulo->setText(QStringLiteral("Paciente selecionado: %1").arg(slug));
+    if (auto* abrir = _w(kTela, QStringLiteral("ag_btn_abrir"))) abrir->setEnabled(true);
+}
+
+void MainApp::ag_limpar_selecao() {
+    _ag_paciente_sel.clear();
+    if (auto* abrir = _w(kTela, QStringLiteral("ag_btn_abrir"))) abrir->setEnabled(false);
+}
+
+void MainApp::ag_mostrar_agenda() {
+    if (!tela(kTela)) return;
+    const QString titulo = QStringLiteral("Agenda");
+    QPointer<QWidget> abrir = _w(kTela, QStringLiteral("ag_btn_abrir"));
+    auto recusar = [&](const QString& msg) {
+        _alert(titulo, msg);
+        if (abrir) abrir->setEnabled(false);
+    };
+    if (_ag_paciente_sel.isEmpty()) {
+        recusar(QStringLiteral("Selecione um paciente antes."));
+        return;
+    }
+    try {
+        // Only looked at here: neither the folder nor the record is created.
+        QString pasta = _ag_paciente_sel;
+        if (pasta.contains(QLatin1Char('/')) || pasta.contains(QLatin1Char('\\')) || pasta == QLatin1String(".") ||
+            pasta == QLatin1String(".."))
+            pasta = storage::slugify_name(pasta);
+        const QString caminho = storage::resource_path(
+            m_base, {QStringLiteral("dados_local"), QStringLiteral("pacientes"), pasta, QStringLiteral("ficha.json")});
+        if (!QFileInfo(caminho).isFile()) {
+            recusar(QStringLiteral("Este paciente ainda não possui prontuário."));
+            return;
+        }
+        const auto ficha = core::ler_json(caminho);
+        if (!ficha) {
+            recusar(QStringLiteral("Não foi possível ler o prontuário."));
+            return;
+        }
+        if (!ficha->is_object()) throw std::runtime_error("o prontuário não contém um objeto JSON");
+        const QStringList linhas = agenda::linhas_agenda(*ficha);
+
+        QWidget* modal = m_layouts->instanciar(QStringLiteral("agenda_modal"), m_janela);
+        if (!modal) throw std::runtime_error("layout agenda_modal.ui não encontrado");
+        QWidget* lista = modal->findChild<QWidget*>(QStringLiteral("ag_modal_list"));
+        if (!lista) {
+            delete modal;
+            throw std::runtime_error("AgendaModal sem ag_modal_list");
+        }
+        modal->setObjectName(QStringLiteral("AgendaModal"));
+        modal->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
+        modal->setAttribute(Qt::WA_DeleteOnClose);
+        if (auto* cab = modal->findChild<QLabel*>(QStringLiteral("ag_modal_titulo")))
+            cab->setText(QStringLiteral("Agendamentos de %1").arg(_ag_paciente_sel));
+        if (auto* fechar = modal->findChild<QPushButton*>(QStringLiteral("ag_modal_fechar")))
+            connect(fechar, &QPushButton::clicked, modal, &QWidget::close);
+
+        QLayout* lay = esvaziar(lista);
+        auto rotulo = [lista](const QString& texto, int altura, double cinza) {
+            auto* l = new QLabel(texto, lista);
+            l->setFixedHeight(altura);
+            l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cor_css(cinza, cinza, cinza, 1)));
+            return l;
+        };
+        if (linhas.isEmpty()) lay->addWidget(rotulo(QStringLiteral("(Sem agendamentos para este paciente)"), 28, 0.85));
+        for (const QString& t : linhas) lay->addWidget(rotulo(t, 32, 0.95));
+        if (auto* caixa = qobject_cast<QBoxLayout*>(lay)) caixa->addStretch(1);
+
+        // Closing the modal, in any way, asks for the patient to be chosen again.
+        connect(modal, &QObject::destroyed, this, [abrir] {
+            if (abrir) abrir->setEnabled(false);
+        });
+        if (m_janela && m_janela->isVisible()) {
+            const QRect area = m_janela->frameGeometry();
+            modal->move(area.center() - QPoint(modal->width() / 2, modal->height() / 2));
+        }
+        modal->show();
+    } catch (const std::exception& e) {
+        comum::log_linha(QStringLiteral("[AGENDA] Falha ao abrir modal: %1").arg(QString::fromUtf8(e.what())));
+        _alert(titulo, QStringLiteral("Ocorreu um erro ao abrir a agenda."));
+    }
+}
+
+QString MainApp::_ag_ficha_path(const QString& paciente_slug) {
+    return QDir(cadastros::pasta_paciente(m_base, paciente_slug)).filePath(QStringLiteral("ficha.json"));
+}
+
+void MainApp::_ag_append_to_ficha(const QString& paciente_slug, const core::Json& item) {
+    const QString caminho = _ag_ficha_path(paciente_slug);
+    core::Json ficha = core::Json::object();
+    if (QFileInfo::exists(caminho)) {
+        // A record that cannot be read is left as it is: rewriting it would lose the
+        // patient's data.
+        auto lido = core::ler_json(caminho);
+        if (!lido) throw core::ErroArquivo("não foi possível ler o prontuário " + caminho.toStdString());
+        ficha = std::move(*lido);
+    }
+    agenda::anexar_item(ficha, item);
+    core::gravar_json_atomico(caminho, ficha);
+}
+
+void MainApp::ag_salvar_agendamento(const QString& data_str, const QString& hora_str, const QString& obs) {
+    const QString titulo = QStringLiteral("Agenda");
+    try {
+        const auto v = agenda::validar(data_str, hora_str);
+        if (v.erro != agenda::Erro::Nenhum) {
+            _alert(titulo, agenda::mensagem(v.erro));
+            return;
+        }
+        QString paciente = _ag_paciente_sel;
+        if (paciente.isEmpty()) paciente = _cad_paciente_sel;
+        if (paciente.isEmpty()) paciente = _paciente_atual();
+        const core::Json item = agenda::montar_item(v.data, v.hora, obs, storage::_iso_now());
+        _ag_append_to_ficha(paciente, item);
+        _alert(titulo, QStringLiteral("Agendamento salvo no prontuário do paciente."));
+        comum::log_linha(QStringLiteral("[AGENDA] Salvo: %1").arg(core::qs(item.dump())));
+    } catch (const std::exception& e) {
+        comum::log_linha(QStringLiteral("[AGENDA] Erro inesperado ao salvar: %1").arg(QString::fromUtf8(e.what())));
+        _alert(titulo, QStringLiteral("Ocorreu um erro ao salvar o agendamento."));
+    }
+}

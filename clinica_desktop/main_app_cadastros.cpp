@@ -1,5 +1,204 @@
-// Patient registry screen.
+// Patient registry screen: search by name or CPF, a patient's chart records, the export of
+// one record to the odontogram PDF, and the footer with the clinic's identity.
 
+#include "clinica_desktop/cadastros.h"
+#include "clinica_desktop/core/storage.h"
 #include "clinica_desktop/main_app.h"
+#include "comum/log.h"
 
-void MainApp::_apply_cadastros_footer() {}
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kTela = QStringLiteral("cadastrospage");
+const QString kSemPaciente = QStringLiteral("Paciente selecionado: —");
+
+QString cor_css(double r, double g, double b, double a) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)")
+        .arg(qRound(r * 255))
+        .arg(qRound(g * 255))
+        .arg(qRound(b * 255))
+        .arg(qRound(a * 255));
+}
+
+// A flat list button: a solid fill, white text, fixed height.
+QPushButton* botao_lista(const QString& texto, const QString& fundo, QWidget* pai) {
+    auto* b = new QPushButton(texto, pai);
+    b->setFlat(true);
+    b->setFixedHeight(36);
+    b->setAccessibleName(texto);
+    b->setCursor(Qt::PointingHandCursor);
+    b->setProperty("fundo", fundo);
+    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: #ffffff; border: none; border-radius: 6px;"
+                                    " padding: 0 12px; min-height: 0; text-align: left; }"
+                                    "QPushButton:hover { border: 2px solid #0d8cff; }"
+                                    "QPushButton:focus { border: 2px solid #7cc0ff; }")
+                         .arg(fundo));
+    return b;
+}
+
+// Empties a list container; its widgets are deleted once control returns to the event loop.
+QBoxLayout* esvaziar(QWidget* container) {
+    auto* lay = qobject_cast<QBoxLayout*>(container->layout());
+    if (!lay) {
+        delete container->layout();
+        lay = new QVBoxLayout(container);
+        lay->setContentsMargins(0, 0, 0, 0);
+    }
+    while (QLayoutItem* item = lay->takeAt(0)) {
+        if (QWidget* w = item->widget()) {
+            w->hide();
+            w->setParent(nullptr);
+            w->deleteLater();
+        }
+        delete item;
+    }
+    return lay;
+}
+
+// The first of two ids that the screen has (the footer accepts ftr_ or hdr_ ids).
+template <typename T>
+T* um_dos(const MainApp& app, const char* ftr, const char* hdr) {
+    if (auto* w = app.w<T>(kTela, QString::fromLatin1(ftr))) return w;
+    return app.w<T>(kTela, QString::fromLatin1(hdr));
+}
+
+}  // namespace
+
+std::array<QWidget*, 5> MainApp::_cad_widgets() const {
+    std::array<QWidget*, 5> ws{};
+    if (!tela(kTela)) return ws;
+    const char* ids[] = {"inp_nome_busca", "inp_cpf_busca", "lista_pacientes", "lista_jsons",
+                         "lbl_paciente_selecionado"};
+    for (size_t i = 0; i < ws.size(); ++i) ws[i] = _w(kTela, QString::fromLatin1(ids[i]));
+    return ws;
+}
+
+QString MainApp::_cad_base_dir() const { return storage::patients_root(m_base); }
+
+void MainApp::cad_buscar() {
+    const auto [inp_nome, inp_cpf, lista, lista_jsons, lbl] = _cad_widgets();
+    Q_UNUSED(lista_jsons);
+    Q_UNUSED(lbl);
+    if (!lista) return;
+    auto texto = [](QWidget* w) {
+        auto* e = qobject_cast<QLineEdit*>(w);
+        return e ? e->text() : QString();
+    };
+    QStringList nomes;
+    try {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        nomes = cadastros::buscar(_cad_base_dir(), texto(inp_nome), texto(inp_cpf));
+        QApplication::restoreOverrideCursor();
+    } catch (const std::exception& e) {
+        QApplication::restoreOverrideCursor();
+        comum::log_linha(QStringLiteral("[CAD] Falha ao buscar pacientes: %1").arg(QString::fromUtf8(e.what())));
+    }
+    _cad_preencher_lista_pacientes(nomes);
+}
+
+void MainApp::cad_atualizar_lista() { cad_buscar(); }
+
+void MainApp::_cad_preencher_lista_pacientes(const QStringList& nomes) {
+    QWidget* lista = _cad_widgets()[2];
+    if (!lista) return;
+    QBoxLayout* lay = esvaziar(lista);
+    const QString fundo = cor_css(0.12, 0.12, 0.12, 1);
+    lista->setUpdatesEnabled(false);
+    for (const QString& slug : nomes) {
+        auto* b = botao_lista(slug, fundo, lista);
+        connect(b, &QPushButton::clicked, this, [this, slug] { cad_selecionar_paciente(slug); });
+        lay->addWidget(b);
+    }
+    lay->addStretch(1);
+    lista->setUpdatesEnabled(true);
+}
+
+void MainApp::cad_selecionar_paciente(const QString& nome_slug) {
+    _cad_paciente_sel = nome_slug;
+    const auto ws = _cad_widgets();
+    if (auto* lbl = qobject_cast<QLabel*>(ws[4]))
+        lbl->setText(QStringLiteral("Paciente selecionado: %1").arg(nome_slug));
+    QWidget* lista = ws[3];
+    if (!lista) return;
+    QBoxLayout* lay = esvaziar(lista);
+    QStringList registros;
+    try {
+        registros = storage::list_jsons(cadastros::pasta_paciente(m_base, nome_slug, QStringLiteral("odontograma")));
+    } catch (const std::exception& e) {
+        comum::log_linha(QStringLiteral("[CAD] Falha ao listar atendimentos: %1").arg(QString::fromUtf8(e.what())));
+    }
+    const QString fundo = cor_css(0.15, 0.15, 0.15, 1);
+    for (const QString& caminho : registros) {
+        auto* b = botao_lista(cadastros::rotulo_atendimento(caminho), fundo, lista);
+        b->setProperty("json_path", caminho);
+        connect(b, &QPushButton::clicked, this, [this, caminho] { _cad_exportar_pdf_from_json(caminho); });
+        lay->addWidget(b);
+    }
+    lay->addStretch(1);
+}
+
+void MainApp::_cad_exportar_pdf_from_json(const QString& json_path) {
+    comum::log_linha(QStringLiteral("[CAD] Falha ao exportar PDF a partir de %1: %2")
+                         .arg(json_path, QStringLiteral("exportação indisponível")));
+    _alert(QStringLiteral("Atendimento"), QStringLiteral("Não foi possível abrir este atendimento."));
+}
+
+void MainApp::cad_abrir_pasta() {
+    if (_cad_paciente_sel.isEmpty()) return;
+    // The store's opener raises when it cannot open the folder: say so instead of failing
+    // silently.
+    try {
+        storage::open_in_explorer(cadastros::pasta_paciente(m_base, _cad_paciente_sel));
+    } catch (const std::exception& e) {
+        comum::log_linha(QStringLiteral("[CAD] Falha ao abrir pasta: %1").arg(QString::fromUtf8(e.what())));
+        _alert(QStringLiteral("Atendimento"), QStringLiteral("Não foi possível abrir a pasta do paciente."));
+    }
+}
+
+void MainApp::cad_limpar() {
+    const auto [inp_nome, inp_cpf, lista, lista_jsons, lbl] = _cad_widgets();
+    for (QWidget* w : {inp_nome, inp_cpf}) {
+        if (auto* e = qobject_cast<QLineEdit*>(w)) e->clear();
+    }
+    for (QWidget* l : {lista, lista_jsons}) {
+        if (l) esvaziar(l)->addStretch(1);
+    }
+    if (auto* rotulo = qobject_cast<QLabel*>(lbl)) rotulo->setText(kSemPaciente);
+    _cad_paciente_sel.clear();
+}
+
+void MainApp::_apply_cadastros_footer() {
+    if (!tela(kTela)) return;
+    try {
+        const QString cfg_path = storage::resource_path(
+            m_base, {QStringLiteral("dados_local"), QStringLiteral("config"), QStringLiteral("clinica.json")});
+        const auto rodape = cadastros::rodape_clinica(cadastros::ler_config_clinica(cfg_path));
+        if (auto* logo = um_dos<QLabel>(*this, "ftr_logo", "hdr_logo")) {
+            const QString logo_path = storage::resource_path(
+                m_base, {QStringLiteral("dados_local"), QStringLiteral("config"), QStringLiteral("logo"),
+                         QStringLiteral("logo.png")});
+            logo->setPixmap(QPixmap());
+            if (QFileInfo(logo_path).isFile()) {
+                QPixmap px;
+                px.load(logo_path);
+                if (!px.isNull())
+                    logo->setPixmap(px.scaled(logo->maximumSize().boundedTo(QSize(400, 400)), Qt::KeepAspectRatio,
+                                              Qt::SmoothTransformation));
+            }
+        }
+        if (auto* l1 = um_dos<QLabel>(*this, "ftr_clinica", "hdr_clinica")) l1->setText(rodape.linha1);
+        if (auto* l2 = um_dos<QLabel>(*this, "ftr_linha2", "hdr_linha2")) l2->setText(rodape.linha2);
+        if (auto* l3 = um_dos<QLabel>(*this, "ftr_linha3", "hdr_linha3")) l3->setText(rodape.linha3);
+    } catch (const std::exception& e) {
+        comum::log_linha(QStringLiteral("[CAD_FOOTER] Falha ao aplicar rodapé: %1").arg(QString::fromUtf8(e.what())));
+    }
+}

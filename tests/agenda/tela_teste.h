@@ -1,0 +1,50 @@
+#pragma once
+// A clinic program built on a temporary resource base, with helpers to read what the
+// screens show and which alerts were opened.
+
+#include "apoio.h"
+#include "clinica_desktop/main_app.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QWidget>
+
+struct AppTeste {
+    apoio::BaseTemporaria base;
+    MainApp app{base.caminho()};
+
+    AppTeste() {
+        app.build();
+        apoio::esperar(20);  // the first-frame set-ups
+        fechar_alertas();
+    }
+    ~AppTeste() { fechar_alertas(); }
+
+    // Texts of the alerts open now (oldest first); closes them.
+    QStringList alertas() {
+        QStringList out;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != QLatin1String("popup_mensagem") || !w->isVisible()) continue;
+            if (auto* msg = w->findChild<QLabel*>(QStringLiteral("popup_msg")))
+                out << w->windowTitle() + QStringLiteral(": ") + msg->text();
+        }
+        fechar_alertas();
+        return out;
+    }
+    void fechar_alertas() {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QLatin1String("popup_mensagem") && w->isVisible()) w->close();
+        }
+        apoio::esperar(1);
+    }
+
+    // Texts of the buttons (or labels) directly inside a list container, in order.
+    template <typename T = QPushButton>
+    static QStringList textos(QWidget* lista) {
+        QStringList out;
+        if (!lista) return out;
+        for (T* b : lista->findChildren<T*>(QString(), Qt::FindDirectChildrenOnly)) out << b->text();
+        return out;
+    }
+};

@@ -1,0 +1,326 @@
+// The agenda screen driven through its layout: calendar, time inputs, patient search and
+// selection, saving appointments into the record and the appointments modal.
+
+#include "tela_teste.h"
+
+#include "clinica_desktop/core/json_io.h"
+
+#include <QDate>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kTela = QStringLiteral("agendapage");
+
+struct Agenda : AppTeste {
+    QLineEdit* campo(const char* id) { return app.w<QLineEdit>(kTela, QString::fromLatin1(id)); }
+    QWidget* wid(const char* id) { return app._w(kTela, QString::fromLatin1(id)); }
+    QString texto(const char* id) { return app.w<QLabel>(kTela, QString::fromLatin1(id))->text(); }
+    QString ficha(const QString& slug) {
+        return QString::fromUtf8(base.ler(QStringLiteral("dados_local/pacientes/%1/ficha.json").arg(slug)));
+    }
+    void mostrar_mes(int mes, int ano) {
+        app._ag_mes = mes;
+        app._ag_ano = ano;
+        app._ag_render_calendar();
+    }
+    // Cell (row, column) of the calendar grid; row 0 is the weekday header.
+    QWidget* celula(int linha, int coluna) {
+        auto* grade = qobject_cast<QGridLayout*>(wid("ag_grid_cal")->layout());
+        QLayoutItem* item = grade ? grade->itemAtPosition(linha, coluna) : nullptr;
+        return item ? item->widget() : nullptr;
+    }
+    int linhas_calendario() { return qobject_cast<QGridLayout*>(wid("ag_grid_cal")->layout())->rowCount(); }
+    QWidget* modal() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("AgendaModal") && w->isVisible()) return w;
+        return nullptr;
+    }
+};
+
+TEST(AgendaTela, CalendarioMostraOMesCorrenteEAtravessaOAno) {
+    Agenda t;
+    const QDate hoje = QDate::currentDate();
+    ASSERT_TRUE(t.app._ag_mes.has_value());
+    EXPECT_EQ(*t.app._ag_mes, hoje.month());
+    auto* hoje_btn = t.app.w<QPushButton>(kTela, QStringLiteral("ag_dia_%1").arg(hoje.day()));
+    ASSERT_TRUE(hoje_btn);
+    EXPECT_TRUE(hoje_btn->property("hoje").toBool());
+    EXPECT_EQ(hoje_btn->property("fundo").toString(), QStringLiteral("rgba(13, 115, 242, 204)"));
+
+    t.mostrar_mes(1, 2025);
+    t.app.ag_mudar_mes(-1);
+    EXPECT_EQ(t.texto("ag_lbl_mes_ano"), QStringLiteral("Dezembro 2024"));
+    t.app.ag_mudar_mes(1);
+    EXPECT_EQ(t.texto("ag_lbl_mes_ano"), QStringLiteral("Janeiro 2025"));
+
+    // Through the layout's arrows.
+    t.mostrar_mes(12, 2024);
+    QTest::mouseClick(t.app.w<QPushButton>(kTela, QStringLiteral("ag_btn_mes_prox")), Qt::LeftButton);
+    EXPECT_EQ(t.texto("ag_lbl_mes_ano"), QStringLiteral("Janeiro 2025"));
+}
+
+TEST(AgendaTela, GradeDeMarco2025ECliqueNoDia) {
+    Agenda t;
+    t.mostrar_mes(3, 2025);
+    apoio::esperar(5);  // the old cells go away
+    EXPECT_EQ(t.texto("ag_lbl_mes_ano"), QStringLiteral("Março 2025"));
+    EXPECT_EQ(t.linhas_calendario(), 7);  // header and six weeks
+    EXPECT_EQ(qobject_cast<QLabel*>(t.celula(0, 0))->text(), QStringLiteral("Dom"));
+    EXPECT_EQ(qobject_cast<QLabel*>(t.celula(0, 6))->text(), QStringLiteral("Sáb"));
+    for (int c = 0; c < 6; ++c) EXPECT_TRUE(qobject_cast<QLabel*>(t.celula(1, c))) << c;
+    auto* dia1 = qobject_cast<QPushButton*>(t.celula(1, 6));
+    ASSERT_TRUE(dia1);
+    EXPECT_EQ(dia1->text(), QStringLiteral("1"));
+    EXPECT_EQ(dia1->height() > 0 ? dia1->maximumHeight() : 40, 40);
+    // Not the current month: no day is highlighted.
+    for (auto* b : t.wid("ag_grid_cal")->findChildren<QPushButton*>()) EXPECT_FALSE(b->property("hoje").toBool());
+    EXPECT_EQ(t.wid("ag_grid_cal")->findChildren<QPushButton*>().size(), 31);
+
+    QTest::mouseClick(t.app.w<QPushButton>(kTela, QStringLiteral("ag_dia_5")), Qt::LeftButton);
+    EXPECT_EQ(t.campo("ag_inp_data")->text(), QStringLiteral("05/03/2025"));
+
+    t.mostrar_mes(2, 2026);
+    apoio::esperar(5);
+    EXPECT_EQ(t.linhas_calendario(), 5);
+    EXPECT_EQ(t.wid("ag_grid_cal")->findChildren<QPushButton*>().size(), 28);
+    EXPECT_EQ(t.wid("ag_grid_cal")->findChildren<QLabel*>().size(), 7);  // the header; no empty cell
+}
+
+TEST(AgendaTela, CamposDeHoraLimitamEFixamAoSairDoFoco) {
+    Agenda t;
+    QLineEdit* hh = t.campo("ag_inp_hh");
+    QLineEdit* mm = t.campo("ag_inp_mm");
+    ASSERT_TRUE(hh && mm);
+    // The layout binds the digit limit to every change of the text.
+    hh->setText(QStringLiteral("1a2b3"));
+    EXPECT_EQ(hh->text(), QStringLiteral("12"));
+
+    struct {
+        QLineEdit* campo;
+        const char* antes;
+        const char* depois;
+    } casos[] = {{hh, "7", "07"}, {hh, "30", "23"}, {mm, "75", "59"}, {mm, "", "00"}, {hh, "", "00"}};
+    for (const auto& c : casos) {
+        c.campo->setText(QString::fromLatin1(c.antes));
+        t.app.ag_on_time_focus(c.campo, true);
+        EXPECT_EQ(c.campo->text(), QString::fromLatin1(c.antes));
+        t.app.ag_on_time_focus(c.campo, false);
+        EXPECT_EQ(c.campo->text(), QString::fromLatin1(c.depois)) << c.antes;
+    }
+
+    // The focus leaving the input reaches the same operation through the layout.
+    hh->setText(QStringLiteral("7"));
+    QFocusEvent sai(QEvent::FocusOut);
+    QApplication::sendEvent(hh, &sai);
+    EXPECT_EQ(hh->text(), QStringLiteral("07"));
+
+    hh->setText(QStringLiteral("9"));
+    mm->clear();
+    EXPECT_EQ(t.app._ag_get_time_str(), QStringLiteral("09:00"));
+    EXPECT_EQ(t.texto("ag_lbl_hora"), QStringLiteral("09:00"));
+    hh->clear();
+    EXPECT_EQ(t.texto("ag_lbl_hora"), QString());  // nothing typed: no time offered
+    EXPECT_EQ(t.app._parse_hora_flex(QStringLiteral("2:15pm")), QStringLiteral("14:15"));
+    EXPECT_TRUE(t.app._parse_hora_flex(QStringLiteral("24:00")).isNull());
+}
+
+TEST(AgendaTela, SalvarRecusaNaOrdemEGravaNoProntuario) {
+    Agenda t;
+    t.app._ag_paciente_sel = QStringLiteral("ana");
+    struct {
+        const char* data;
+        const char* hora;
+        const char* alerta;
+    } recusas[] = {
+        {"", "24:00", "Agenda: Selecione uma data no calendário."},
+        {"31/02/2025", "lixo", "Agenda: Formato de data inválido. Use DD/MM/AAAA."},
+        {"5/3/2025", "14h", "Agenda: Formato de hora inválido. Use HH:MM (ex.: 14:30)."},
+        {"5/3/2025", "", "Agenda: Formato de hora inválido. Use HH:MM (ex.: 14:30)."},
+        {"5/3/2025", "24:00", "Agenda: Hora fora do intervalo válido (00:00 a 23:59)."},
+    };
+    for (const auto& r : recusas) {
+        t.app.ag_salvar_agendamento(QString::fromUtf8(r.data), QString::fromUtf8(r.hora), QString());
+        EXPECT_EQ(t.alertas(), QStringList{QString::fromUtf8(r.alerta)}) << r.data << " " << r.hora;
+    }
+    EXPECT_FALSE(t.base.existe(QStringLiteral("dados_local/pacientes/ana/ficha.json")));
+
+    // A record the form wrote: its keys stay in place, the item goes at the end of the list.
+    t.base.escrever(QStringLiteral("dados_local/pacientes/ana/ficha.json"),
+                    R"({"nome": "Ana Sá", "cpf": "1", "agendamentos": [], "orcamento": {"valor_final": 10.5}})");
+    testing::internal::CaptureStdout();
+    t.app.ag_salvar_agendamento(QStringLiteral("5/3/2025"), QStringLiteral("14h30"), QStringLiteral("  retorno ção "));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(t.alertas(), QStringList{QStringLiteral("Agenda: Agendamento salvo no prontuário do paciente.")});
+    EXPECT_NE(log.find("[AGENDA] Salvo: "), std::string::npos);
+    const auto ficha = core::ler_objeto_json(t.base.em(QStringLiteral("dados_local/pacientes/ana/ficha.json")));
+    ASSERT_TRUE(ficha);
+    std::vector<std::string> chaves;
+    for (auto it = ficha->begin(); it != ficha->end(); ++it) chaves.push_back(it.key());
+    EXPECT_EQ(chaves, (std::vector<std::string>{"nome", "cpf", "agendamentos", "orcamento"}));
+    const auto& item = (*ficha)["agendamentos"].at(0);
+    EXPECT_EQ(item["data"], "2025-03-05");
+    EXPECT_EQ(item["hora"], "14:30");
+    EXPECT_EQ(item["obs"], "retorno ção");
+    EXPECT_EQ(QDateTime::fromString(core::qs(item["criado_em"].get<std::string>()), Qt::ISODate).isValid(), true);
+    EXPECT_TRUE(t.ficha(QStringLiteral("ana")).contains(QStringLiteral("retorno ção")));  // not escaped
+}
+
+TEST(AgendaTela, ProntuarioIlegivelOuErradoNaoEhTocado) {
+    Agenda t;
+    const struct {
+        const char* slug;
+        const char* conteudo;
+        const char* depois;  // nullptr: left exactly as it was
+    } casos[] = {
+        {"quebrado", R"({"nome": "X", )", nullptr},
+        {"lista", R"([1, 2])", nullptr},
+        {"tipo_errado", R"({"nome": "Y", "agendamentos": {"a": 1}})",
+         R"({"nome": "Y", "agendamentos": [{"data": "2025-03-05"}]})"},
+    };
+    for (const auto& c : casos) {
+        const QString rel = QStringLiteral("dados_local/pacientes/%1/ficha.json").arg(QString::fromLatin1(c.slug));
+        t.base.escrever(rel, c.conteudo);
+        t.app._ag_paciente_sel = QString::fromLatin1(c.slug);
+        testing::internal::CaptureStdout();
+        t.app.ag_salvar_agendamento(QStringLiteral("05/03/2025"), QStringLiteral("0930"), QString());
+        const std::string log = testing::internal::GetCapturedStdout();
+        if (!c.depois) {
+            EXPECT_EQ(t.alertas(), QStringList{QStringLiteral("Agenda: Ocorreu um erro ao salvar o agendamento.")});
+            EXPECT_NE(log.find("[AGENDA] Erro inesperado ao salvar: "), std::string::npos) << c.slug;
+            EXPECT_EQ(t.base.ler(rel), QByteArray(c.conteudo)) << c.slug;
+        } else {
+            EXPECT_EQ(t.alertas(), QStringList{QStringLiteral("Agenda: Agendamento salvo no prontuário do paciente.")});
+            const auto f = core::ler_objeto_json(t.base.em(rel));
+            ASSERT_TRUE(f);
+            EXPECT_EQ((*f)["agendamentos"].size(), 1u);
+            EXPECT_EQ((*f)["agendamentos"][0]["hora"], "09:30");
+        }
+    }
+}
+
+TEST(AgendaTela, PacienteDoSalvamentoSegueAOrdemDosSlots) {
+    Agenda t;
+    auto salvar = [&] {
+        t.app.ag_salvar_agendamento(QStringLiteral("01/04/2025"), QStringLiteral("10:00"), QString());
+        t.alertas();
+    };
+    // Nobody chosen anywhere: the folder sem_nome gets a record holding only the list.
+    salvar();
+    const auto sem_nome = core::ler_objeto_json(t.base.em(QStringLiteral("dados_local/pacientes/sem_nome/ficha.json")));
+    ASSERT_TRUE(sem_nome);
+    EXPECT_EQ(sem_nome->size(), 1u);
+    EXPECT_EQ((*sem_nome)["agendamentos"].size(), 1u);
+
+    t.app._odo_paciente_atual = QStringLiteral("odo");
+    salvar();
+    EXPECT_TRUE(t.base.existe(QStringLiteral("dados_local/pacientes/odo/ficha.json")));
+    t.app._cad_paciente_sel = QStringLiteral("cad");
+    salvar();  // the registry's choice comes before the current patient
+    EXPECT_TRUE(t.base.existe(QStringLiteral("dados_local/pacientes/cad/ficha.json")));
+    t.app._ag_paciente_sel = QStringLiteral("ag");
+    salvar();
+    EXPECT_TRUE(t.base.existe(QStringLiteral("dados_local/pacientes/ag/ficha.json")));
+    EXPECT_EQ(core::ler_objeto_json(t.base.em(QStringLiteral("dados_local/pacientes/cad/ficha.json")))->at("agendamentos").size(), 1u);
+
+    // A listed folder whose name is no clean slug gets the appointment in its own record.
+    QDir().mkpath(t.base.em(QStringLiteral("dados_local/pacientes/José (2)")));
+    t.app._ag_paciente_sel = QStringLiteral("José (2)");
+    salvar();
+    EXPECT_TRUE(t.base.existe(QStringLiteral("dados_local/pacientes/José (2)/ficha.json")));
+}
+
+TEST(AgendaTela, BuscaESelecaoDoPaciente) {
+    Agenda t;
+    for (const char* p : {"maria_jose_santos", "Bruno", "jose_maria", "carla"})
+        QDir().mkpath(t.base.em(QStringLiteral("dados_local/pacientes/") + QString::fromLatin1(p)));
+    t.base.escrever(QStringLiteral("dados_local/pacientes/solto.txt"), "x");
+    QWidget* lista = t.wid("ag_lista_pacientes");
+    QWidget* abrir = t.wid("ag_btn_abrir");
+    ASSERT_TRUE(lista && abrir);
+    EXPECT_FALSE(abrir->isEnabled());
+
+    t.app.ag_buscar_paciente(QStringLiteral("   "));
+    EXPECT_EQ(AppTeste::textos(lista), (QStringList{QStringLiteral("Bruno"), QStringLiteral("carla"),
+                                                    QStringLiteral("jose_maria"), QStringLiteral("maria_jose_santos")}));
+    // Enter in the search input runs the same search with what was typed.
+    t.campo("ag_inp_busca")->setText(QStringLiteral("Maria José"));
+    QTest::keyClick(t.campo("ag_inp_busca"), Qt::Key_Return);
+    EXPECT_EQ(AppTeste::textos(lista), QStringList{QStringLiteral("maria_jose_santos")});
+
+    QTest::mouseClick(lista->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly).at(0), Qt::LeftButton);
+    EXPECT_EQ(t.app._ag_paciente_sel, QStringLiteral("maria_jose_santos"));
+    EXPECT_EQ(t.texto("ag_lbl_sel"), QStringLiteral("Paciente selecionado: maria_jose_santos"));
+    EXPECT_TRUE(abrir->isEnabled());
+
+    // A new search resets the label only.
+    t.app.ag_buscar_paciente(QStringLiteral("carla"));
+    EXPECT_EQ(t.texto("ag_lbl_sel"), QStringLiteral("Paciente selecionado: —"));
+    EXPECT_EQ(t.app._ag_paciente_sel, QStringLiteral("maria_jose_santos"));
+    EXPECT_TRUE(abrir->isEnabled());
+
+    t.app.ag_limpar_selecao();
+    EXPECT_TRUE(t.app._ag_paciente_sel.isEmpty());
+    EXPECT_FALSE(abrir->isEnabled());
+    EXPECT_EQ(t.texto("ag_lbl_sel"), QStringLiteral("Paciente selecionado: —"));
+}
+
+TEST(AgendaTela, ModalListaPorDataERecusas) {
+    Agenda t;
+    QWidget* abrir = t.wid("ag_btn_abrir");
+    auto recusa = [&](const char* slug, const char* msg) {
+        if (slug) t.app._ag_select_paciente(QString::fromLatin1(slug));
+        EXPECT_TRUE(abrir->isEnabled() || !slug);
+        t.app.ag_mostrar_agenda();
+        EXPECT_EQ(t.alertas(), QStringList{QStringLiteral("Agenda: ") + QString::fromUtf8(msg)}) << (slug ? slug : "-");
+        EXPECT_FALSE(abrir->isEnabled());
+        EXPECT_FALSE(t.modal());
+    };
+    recusa(nullptr, "Selecione um paciente antes.");
+    recusa("sem_ficha", "Este paciente ainda não possui prontuário.");
+    EXPECT_FALSE(t.base.existe(QStringLiteral("dados_local/pacientes/sem_ficha")));
+    t.base.escrever(QStringLiteral("dados_local/pacientes/quebrado/ficha.json"), "{");
+    recusa("quebrado", "Não foi possível ler o prontuário.");
+    t.base.escrever(QStringLiteral("dados_local/pacientes/item_ruim/ficha.json"), R"({"agendamentos": [5]})");
+    t.app._ag_select_paciente(QStringLiteral("item_ruim"));
+    testing::internal::CaptureStdout();
+    t.app.ag_mostrar_agenda();
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("[AGENDA] Falha ao abrir modal: "), std::string::npos);
+    EXPECT_EQ(t.alertas(), QStringList{QStringLiteral("Agenda: Ocorreu um erro ao abrir a agenda.")});
+
+    // Two appointments of one day keep the order they were saved in, whatever the hours.
+    t.app._ag_select_paciente(QStringLiteral("ana"));
+    for (const char* d : {"10/03/2025|16:00", "05/03/2025|15:00", "05/03/2025|09:00"}) {
+        const QStringList p = QString::fromLatin1(d).split(QLatin1Char('|'));
+        t.app.ag_salvar_agendamento(p[0], p[1], QString());
+    }
+    t.alertas();
+    // An entry with a date that is not YYYY-MM-DD stays in the file but is not listed.
+    QByteArray bruto = t.base.ler(QStringLiteral("dados_local/pacientes/ana/ficha.json"));
+    bruto.replace("\"2025-03-10\"", "\"10/03/2025\"");
+    t.base.escrever(QStringLiteral("dados_local/pacientes/ana/ficha.json"), bruto);
+
+    t.app.ag_mostrar_agenda();
+    QWidget* m = t.modal();
+    ASSERT_TRUE(m);
+    EXPECT_EQ(AppTeste::textos<QLabel>(m->findChild<QWidget*>(QStringLiteral("ag_modal_list"))),
+              (QStringList{QStringLiteral("05/03/25  15:00"), QStringLiteral("05/03/25  09:00")}));
+    EXPECT_TRUE(abrir->isEnabled());
+    m->close();
+    apoio::esperar(5);
+    EXPECT_FALSE(abrir->isEnabled());  // the patient is chosen again before the next opening
+
+    t.base.escrever(QStringLiteral("dados_local/pacientes/vazio/ficha.json"), R"({"agendamentos": "x"})");
+    t.app._ag_select_paciente(QStringLiteral("vazio"));
+    t.app.ag_mostrar_agenda();
+    ASSERT_TRUE(t.modal());
+    EXPECT_EQ(AppTeste::textos<QLabel>(t.modal()->findChild<QWidget*>(QStringLiteral("ag_modal_list"))),
+              QStringList{QStringLiteral("(Sem agendamentos para este paciente)")});
+    t.modal()->close();
+}
+
+}  // namespace
