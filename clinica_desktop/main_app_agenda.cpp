@@ -34,7 +34,10 @@ QString cor_css(double r, double g, double b, double a) {
 }
 
 // A flat button of the lists and the calendar: a solid fill, white text, fixed height.
-QPushButton* botao_plano(const QString& texto, int altura, const QString& fundo, QWidget* pai) {
+// The stylesheet holds the height too: a stylesheet's own minimum would otherwise win over
+// a fixed height when the button is polished.
+QPushButton* botao_plano(const QString& texto, int altura, const QString& fundo, QWidget* pai,
+                         bool a_esquerda = false) {
     auto* b = new QPushButton(texto, pai);
     b->setFlat(true);
     b->setFixedHeight(altura);
@@ -42,10 +45,12 @@ QPushButton* botao_plano(const QString& texto, int altura, const QString& fundo,
     b->setCursor(Qt::PointingHandCursor);
     b->setProperty("fundo", fundo);
     b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: #ffffff; border: none; border-radius: 6px;"
-                                    " padding: 0 12px; min-height: 0; }"
+                                    " padding: 0 12px; min-height: %2px; max-height: %2px; %3 }"
                                     "QPushButton:hover { border: 2px solid #0d8cff; }"
                                     "QPushButton:focus { border: 2px solid #7cc0ff; }")
-                         .arg(fundo));
+                         .arg(fundo)
+                         .arg(altura)
+                         .arg(a_esquerda ? QStringLiteral("text-align: left;") : QString()));
     return b;
 }
 
@@ -248,7 +253,7 @@ void MainApp::ag_buscar_paciente(const QString& termo) {
     QLayout* lay = esvaziar(lista);
     const QString fundo = cor_css(0.15, 0.15, 0.15, 1);
     for (const QString& slug : nomes) {
-        auto* b = botao_plano(slug, 36, fundo, lista);
+        auto* b = botao_plano(slug, 36, fundo, lista, true);
         connect(b, &QPushButton::clicked, this, [this, slug] { _ag_select_paciente(slug); });
         lay->addWidget(b);
     }

@@ -29,7 +29,8 @@ QString cor_css(double r, double g, double b, double a) {
         .arg(qRound(a * 255));
 }
 
-// A flat list button: a solid fill, white text, fixed height.
+// A flat list button: a solid fill, white text, fixed height (kept in the stylesheet too,
+// whose own minimum would otherwise win when the button is polished).
 QPushButton* botao_lista(const QString& texto, const QString& fundo, QWidget* pai) {
     auto* b = new QPushButton(texto, pai);
     b->setFlat(true);
@@ -38,7 +39,7 @@ QPushButton* botao_lista(const QString& texto, const QString& fundo, QWidget* pa
     b->setCursor(Qt::PointingHandCursor);
     b->setProperty("fundo", fundo);
     b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: #ffffff; border: none; border-radius: 6px;"
-                                    " padding: 0 12px; min-height: 0; text-align: left; }"
+                                    " padding: 0 12px; min-height: 36px; max-height: 36px; text-align: left; }"
                                     "QPushButton:hover { border: 2px solid #0d8cff; }"
                                     "QPushButton:focus { border: 2px solid #7cc0ff; }")
                          .arg(fundo));

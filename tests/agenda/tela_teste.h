@@ -15,7 +15,7 @@ struct AppTeste {
     MainApp app{base.caminho()};
 
     AppTeste() {
-        app.build();
+        app.iniciar();       // with the program's stylesheet, as the user sees it
         apoio::esperar(20);  // the first-frame set-ups
         fechar_alertas();
     }

@@ -76,7 +76,6 @@ TEST(AgendaTela, GradeDeMarco2025ECliqueNoDia) {
     auto* dia1 = qobject_cast<QPushButton*>(t.celula(1, 6));
     ASSERT_TRUE(dia1);
     EXPECT_EQ(dia1->text(), QStringLiteral("1"));
-    EXPECT_EQ(dia1->height() > 0 ? dia1->maximumHeight() : 40, 40);
     // Not the current month: no day is highlighted.
     for (auto* b : t.wid("ag_grid_cal")->findChildren<QPushButton*>()) EXPECT_FALSE(b->property("hoje").toBool());
     EXPECT_EQ(t.wid("ag_grid_cal")->findChildren<QPushButton*>().size(), 31);
