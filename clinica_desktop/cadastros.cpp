@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRegularExpression>
 #include <algorithm>
 #include <stdexcept>
 #include <utility>
@@ -61,24 +60,8 @@ QStringList buscar(const QString& raiz, const QString& nome, const QString& cpf)
     return out;
 }
 
-std::optional<QDateTime> data_do_registro(const QString& caminho_json) {
-    const QFileInfo info(caminho_json);
-    static const QRegularExpression re_ts(QStringLiteral("([0-9]{8})_([0-9]{6})"));
-    const auto m = re_ts.match(info.completeBaseName());
-    if (m.hasMatch()) {
-        const QString d = m.captured(1);
-        const QString t = m.captured(2);
-        const QDate data(d.left(4).toInt(), d.mid(4, 2).toInt(), d.mid(6, 2).toInt());
-        const QTime hora(t.left(2).toInt(), t.mid(2, 2).toInt(), t.mid(4, 2).toInt());
-        if (data.isValid() && hora.isValid()) return QDateTime(data, hora);
-    }
-    const QDateTime mod = info.exists() ? info.lastModified() : QDateTime();
-    if (mod.isValid()) return mod;
-    return std::nullopt;
-}
-
 QString rotulo_atendimento(const QString& caminho_json) {
-    const auto quando = data_do_registro(caminho_json);
+    const auto quando = storage::tempo_registro(caminho_json);
     if (!quando) return QStringLiteral("Atendimento");
     return QStringLiteral("Atendimento ") + quando->toString(QStringLiteral("dd/MM/yy"));
 }

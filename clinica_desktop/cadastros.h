@@ -6,7 +6,6 @@
 
 #include "clinica_desktop/core/json_io.h"
 
-#include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -23,11 +22,8 @@ QStringList pastas_pacientes(const QString& raiz);
 // never passes the CPF filter. Order as in pastas_pacientes.
 QStringList buscar(const QString& raiz, const QString& nome, const QString& cpf);
 
-// The moment a chart record stands for: the first "YYYYMMDD_HHMMSS" in its file name
-// (without the extension), else the file's modification time; nullopt when neither works.
-std::optional<QDateTime> data_do_registro(const QString& caminho_json);
-
-// "Atendimento 14/03/25", or "Atendimento" when the record has no date.
+// "Atendimento 14/03/25" from the record's time (its file name's stamp, else its
+// modification time), or "Atendimento" when the record has no time.
 QString rotulo_atendimento(const QString& caminho_json);
 
 // The folder of a patient named as the registry and agenda lists show it. A folder that

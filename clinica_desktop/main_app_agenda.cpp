@@ -352,17 +352,10 @@ QString MainApp::_ag_ficha_path(const QString& paciente_slug) {
 }
 
 void MainApp::_ag_append_to_ficha(const QString& paciente_slug, const core::Json& item) {
-    const QString caminho = _ag_ficha_path(paciente_slug);
-    core::Json ficha = core::Json::object();
-    if (QFileInfo::exists(caminho)) {
-        // A record that cannot be read is left as it is: rewriting it would lose the
-        // patient's data.
-        auto lido = core::ler_json(caminho);
-        if (!lido) throw core::ErroArquivo("não foi possível ler o prontuário " + caminho.toStdString());
-        ficha = std::move(*lido);
-    }
-    agenda::anexar_item(ficha, item);
-    core::gravar_json_atomico(caminho, ficha);
+    // The record module refuses to write over a record it cannot read as an object, so an
+    // unreadable ficha.json is left as it is instead of being replaced by the list alone.
+    storage::alterar_ficha(_ag_ficha_path(paciente_slug), storage::SeAusente::criar,
+                           [&item](core::Json& ficha) { agenda::anexar_item(ficha, item); });
 }
 
 void MainApp::ag_salvar_agendamento(const QString& data_str, const QString& hora_str, const QString& obs) {

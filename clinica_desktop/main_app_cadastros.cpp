@@ -2,6 +2,7 @@
 // one record to the odontogram PDF, and the footer with the clinic's identity.
 
 #include "clinica_desktop/cadastros.h"
+#include "clinica_desktop/core/export_pdf.h"
 #include "clinica_desktop/core/storage.h"
 #include "clinica_desktop/main_app.h"
 #include "comum/log.h"
@@ -148,9 +149,58 @@ void MainApp::cad_selecionar_paciente(const QString& nome_slug) {
 }
 
 void MainApp::_cad_exportar_pdf_from_json(const QString& json_path) {
-    comum::log_linha(QStringLiteral("[CAD] Falha ao exportar PDF a partir de %1: %2")
-                         .arg(json_path, QStringLiteral("exportação indisponível")));
-    _alert(QStringLiteral("Atendimento"), QStringLiteral("Não foi possível abrir este atendimento."));
+    const QString titulo_popup = QStringLiteral("Atendimento");
+    struct CursorOcupado {
+        CursorOcupado() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+        ~CursorOcupado() { QApplication::restoreOverrideCursor(); }
+    };
+    try {
+        CursorOcupado ocupado;
+        const core::Json registro = storage::load_odonto_json(json_path);
+        if (!registro.is_object()) throw std::runtime_error("o registro não contém um objeto JSON");
+
+        QString paciente = core::texto_json(registro, "paciente");
+        if (paciente.isEmpty()) paciente = _cad_paciente_sel;
+        if (paciente.isEmpty()) paciente = _paciente_atual();
+        const QString titulo_gravado = core::texto_json(registro, "paciente_titulo").trimmed();
+        const QString titulo = titulo_gravado.isEmpty() ? storage::titulo_slug(paciente) : titulo_gravado;
+
+        // The picture saved with the record; without it, the chart as the odontogram screen
+        // shows it now.
+        const QFileInfo info(json_path);
+        const QDir pasta = info.dir();
+        QString png = pasta.filePath(info.completeBaseName() + QStringLiteral(".png"));
+        if (!QFileInfo(png).isFile()) {
+            png.clear();
+            const QString odo = QStringLiteral("odontogramapage");
+            QWidget* mapa = tela(odo) ? _w(odo, QStringLiteral("mapa_area")) : nullptr;
+            if (mapa) {
+                const QString tmp = pasta.filePath(QStringLiteral("tmp_export_snapshot.png"));
+                auto mostrar_pontos = [this](bool v) {
+                    QMetaObject::invokeMethod(this, "toggle_hotspots", Qt::DirectConnection, Q_ARG(bool, v));
+                };
+                if (storage::snapshot_png(mapa, _w(odo, QStringLiteral("overlay_container")), tmp, false,
+                                          mostrar_pontos))
+                    png = tmp;
+            }
+        }
+        if (png.isEmpty()) {
+            _alert(titulo_popup, QStringLiteral("Imagem do odontograma não encontrada para este atendimento."));
+            return;
+        }
+
+        const QString logo = storage::resource_path(
+            m_base, {QStringLiteral("dados_local"), QStringLiteral("config"), QStringLiteral("logo"),
+                     QStringLiteral("logo.png")});
+        const core::Json marcacoes = registro.contains("marcacoes") ? registro["marcacoes"] : core::Json::array();
+        const QString pdf = export_pdf::exportar_ficha_pdf(titulo, png, marcacoes, pasta.absolutePath(),
+                                                           QFileInfo(logo).isFile() ? logo : QString());
+        storage::open_in_explorer(pdf);
+    } catch (const std::exception& e) {
+        comum::log_linha(
+            QStringLiteral("[CAD] Falha ao exportar PDF a partir de %1: %2").arg(json_path, QString::fromUtf8(e.what())));
+        _alert(titulo_popup, QStringLiteral("Não foi possível abrir este atendimento."));
+    }
 }
 
 void MainApp::cad_abrir_pasta() {
