@@ -51,10 +51,13 @@ struct Formulario {
 };
 
 // The message of the popup that is open, which is then closed; empty when none is open.
+// One action opens at most one popup (Enter must not save twice).
 QString fechar_popup() {
     QString msg;
+    int abertos = 0;
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w->objectName() != QLatin1String("popup_mensagem") || !w->isVisible()) continue;
+        EXPECT_EQ(++abertos, 1);
         EXPECT_EQ(w->windowTitle(), QStringLiteral("Ficha"));
         if (auto* l = w->findChild<QLabel*>(QStringLiteral("popup_msg"))) msg = l->text();
         w->close();
