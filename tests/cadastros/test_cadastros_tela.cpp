@@ -1,0 +1,172 @@
+// The registry screen driven through its layout: search, selection and record list,
+// clearing, the footer, and exporting a record to the odontogram PDF.
+
+#include "../agenda/tela_teste.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString kTela = QStringLiteral("cadastrospage");
+
+struct Cadastros : AppTeste {
+    QLineEdit* campo(const char* id) { return app.w<QLineEdit>(kTela, QString::fromLatin1(id)); }
+    QWidget* wid(const char* id) { return app._w(kTela, QString::fromLatin1(id)); }
+    QString texto(const char* id) { return app.w<QLabel>(kTela, QString::fromLatin1(id))->text(); }
+    QString pac(const QString& rel) { return QStringLiteral("dados_local/pacientes/") + rel; }
+    QPushButton* botao(const char* lista, int i) {
+        return wid(lista)->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly).value(i);
+    }
+};
+
+TEST(CadastrosTela, BuscaPelosCamposESelecaoListaAtendimentos) {
+    Cadastros t;
+    t.base.escrever(t.pac("maria_jose_santos/ficha.json"), R"({"cpf": "123.456.789-00"})");
+    t.base.escrever(t.pac("jose_maria/ficha.json"), R"({"cpf": "12345678900"})");
+    t.base.escrever(t.pac("Ana/ficha.json"), R"({"cpf": 12345678900})");
+    t.base.escrever(t.pac("maria_jose_santos/odontograma/odontograma_20250314_093000.json"), "{}");
+    t.base.escrever(t.pac("maria_jose_santos/odontograma/Odontograma_20250601_080000.JSON"), "{}");
+    t.base.escrever(t.pac("maria_jose_santos/odontograma/odontograma_20250314_093000.png"), "x");
+
+    // Enter in the name input searches; both queries empty list every folder.
+    QTest::keyClick(t.campo("inp_nome_busca"), Qt::Key_Return);
+    EXPECT_EQ(AppTeste::textos(t.wid("lista_pacientes")),
+              (QStringList{QStringLiteral("Ana"), QStringLiteral("jose_maria"), QStringLiteral("maria_jose_santos")}));
+    t.campo("inp_nome_busca")->setText(QStringLiteral("Maria José"));
+    QTest::mouseClick(t.app.w<QPushButton>(kTela, QStringLiteral("btn_buscar")), Qt::LeftButton);
+    EXPECT_EQ(AppTeste::textos(t.wid("lista_pacientes")), QStringList{QStringLiteral("maria_jose_santos")});
+    t.campo("inp_nome_busca")->clear();
+    t.campo("inp_cpf_busca")->setText(QStringLiteral("12345678900 "));
+    t.app.cad_atualizar_lista();
+    EXPECT_EQ(AppTeste::textos(t.wid("lista_pacientes")), (QStringList{QStringLiteral("Ana"), QStringLiteral("jose_maria")}));
+
+    t.campo("inp_cpf_busca")->clear();
+    t.app.cad_buscar();
+    QTest::mouseClick(t.botao("lista_pacientes", 2), Qt::LeftButton);
+    EXPECT_EQ(t.app._cad_paciente_sel, QStringLiteral("maria_jose_santos"));
+    EXPECT_TRUE(t.app._ag_paciente_sel.isEmpty());
+    EXPECT_EQ(t.texto("lbl_paciente_selecionado"), QStringLiteral("Paciente selecionado: maria_jose_santos"));
+    // Upper-case names sort first, as the store lists them.
+    EXPECT_EQ(AppTeste::textos(t.wid("lista_jsons")),
+              (QStringList{QStringLiteral("Atendimento 01/06/25"), QStringLiteral("Atendimento 14/03/25")}));
+
+    // A patient without records: an empty list, and the chart folder now exists.
+    t.app.cad_selecionar_paciente(QStringLiteral("jose_maria"));
+    EXPECT_TRUE(AppTeste::textos(t.wid("lista_jsons")).isEmpty());
+    EXPECT_TRUE(QFileInfo(t.base.em(t.pac("jose_maria/odontograma"))).isDir());
+
+    t.app.cad_limpar();
+    EXPECT_TRUE(t.campo("inp_nome_busca")->text().isEmpty());
+    EXPECT_TRUE(AppTeste::textos(t.wid("lista_pacientes")).isEmpty());
+    EXPECT_EQ(t.texto("lbl_paciente_selecionado"), QStringLiteral("Paciente selecionado: —"));
+    EXPECT_TRUE(t.app._cad_paciente_sel.isEmpty());
+}
+
+TEST(CadastrosTela, RodapeDaClinica) {
+    {
+        Cadastros t;  // no clinica.json, no logo
+        EXPECT_TRUE(t.texto("ftr_clinica").isEmpty());
+        EXPECT_EQ(t.texto("ftr_linha2"), QStringLiteral("Dr(a).   CRO"));
+        EXPECT_TRUE(t.texto("ftr_linha3").isEmpty());
+        EXPECT_TRUE(t.app.w<QLabel>(kTela, QStringLiteral("ftr_logo"))->pixmap().isNull());
+
+        t.base.escrever(QStringLiteral("dados_local/config/clinica.json"),
+                        R"({"nome_clinica": "Sorriso", "endereco": "Rua A, 1", "telefone": "(11) 5555-0000",
+                            "nome_dentista": " Ana ", "cro": "SP-1"})");
+        QImage logo(60, 20, QImage::Format_ARGB32);
+        logo.fill(Qt::blue);
+        QDir().mkpath(t.base.em(QStringLiteral("dados_local/config/logo")));
+        logo.save(t.base.em(QStringLiteral("dados_local/config/logo/logo.png")));
+        t.app._apply_cadastros_footer();
+        EXPECT_EQ(t.texto("ftr_clinica"), QStringLiteral("Sorriso"));
+        EXPECT_EQ(t.texto("ftr_linha2"), QStringLiteral("Dr(a). Ana  CRO SP-1"));
+        EXPECT_EQ(t.texto("ftr_linha3"), QStringLiteral("Rua A, 1 • (11) 5555-0000"));
+        EXPECT_FALSE(t.app.w<QLabel>(kTela, QStringLiteral("ftr_logo"))->pixmap().isNull());
+
+        // An unreadable file: the log line, and the footer keeps what it showed.
+        t.base.escrever(QStringLiteral("dados_local/config/clinica.json"), "{quebrado");
+        testing::internal::CaptureStdout();
+        t.app._apply_cadastros_footer();
+        EXPECT_NE(testing::internal::GetCapturedStdout().find("[CAD_FOOTER] Falha ao aplicar rodapé: "), std::string::npos);
+        EXPECT_EQ(t.texto("ftr_clinica"), QStringLiteral("Sorriso"));
+    }
+}
+
+// A stand-in for the system opener that records what it was asked to open.
+struct AbridorFalso {
+    QTemporaryDir dir;
+    QByteArray path_antigo = qgetenv("PATH");
+    AbridorFalso() {
+        QFile f(dir.filePath(QStringLiteral("xdg-open")));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1'\n").arg(dir.filePath("abertos")).toUtf8());
+        f.close();
+        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
+        qputenv("PATH", dir.path().toUtf8() + ":" + path_antigo);
+    }
+    ~AbridorFalso() { qputenv("PATH", path_antigo); }
+    QStringList abertos() {
+        QFile f(dir.filePath(QStringLiteral("abertos")));
+        if (!f.open(QIODevice::ReadOnly)) return {};
+        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+};
+
+TEST(CadastrosTela, ExportaAtendimentoParaPdf) {
+    Cadastros t;
+    AbridorFalso abridor;
+    const QString pasta = t.base.em(t.pac("ana/odontograma"));
+    QImage png(90, 60, QImage::Format_ARGB32);
+    png.fill(Qt::transparent);
+    QDir().mkpath(pasta);
+    png.save(pasta + QStringLiteral("/odontograma_20250314_093000.png"));
+    t.base.escrever(t.pac("ana/odontograma/odontograma_20250314_093000.json"),
+                    R"({"paciente": "Ana Lima", "modo": "adulto", "marcacoes": [
+                        {"dente": "11", "texto": "Restauração", "modo": "adulto", "ts": "2025-03-14T09:30:00"}]})");
+    t.app.cad_selecionar_paciente(QStringLiteral("ana"));
+    QTest::mouseClick(t.botao("lista_jsons", 0), Qt::LeftButton);
+    EXPECT_TRUE(t.alertas().isEmpty());
+    const QStringList pdfs = QDir(pasta).entryList({QStringLiteral("ficha_odontograma_*.pdf")});
+    ASSERT_EQ(pdfs.size(), 1);
+    EXPECT_EQ(abridor.abertos(), QStringList{QDir(pasta).filePath(pdfs.first())});
+    EXPECT_FALSE(QFileInfo::exists(pasta + QStringLiteral("/tmp_export_snapshot.png")));
+}
+
+TEST(CadastrosTela, SemPngUsaOOdontogramaDaTelaOuAvisa) {
+    Cadastros t;
+    AbridorFalso abridor;
+    const QString rel = t.pac("bia/odontograma/odontograma_20250314_093000.json");
+    t.base.escrever(rel, R"({"paciente": "", "modo": "adulto"})");
+    t.app.mudar_tela(QStringLiteral("odontogramapage"));
+    apoio::esperar(200);  // the chart lays itself out
+    t.app._cad_exportar_pdf_from_json(t.base.em(rel));
+    EXPECT_TRUE(t.alertas().isEmpty());
+    const QString tmp = t.base.em(t.pac("bia/odontograma/tmp_export_snapshot.png"));
+    ASSERT_TRUE(QFileInfo::exists(tmp));
+    EXPECT_FALSE(QImage(tmp).isNull());
+    EXPECT_EQ(abridor.abertos().size(), 1);
+
+    // Without the odontogram screen there is no picture to fall back on.
+    QWidget* odo = t.app.tela(QStringLiteral("odontogramapage"));
+    ASSERT_TRUE(odo);
+    odo->setObjectName(QStringLiteral("fora"));
+    QFile::remove(tmp);
+    t.app._cad_exportar_pdf_from_json(t.base.em(rel));
+    EXPECT_EQ(t.alertas(),
+              QStringList{QStringLiteral("Atendimento: Imagem do odontograma não encontrada para este atendimento.")});
+
+    // An unreadable record: the log line and the general message.
+    t.base.escrever(t.pac("bia/odontograma/odontograma_20250315_093000.json"), "{");
+    testing::internal::CaptureStdout();
+    t.app._cad_exportar_pdf_from_json(t.base.em(t.pac("bia/odontograma/odontograma_20250315_093000.json")));
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("[CAD] Falha ao exportar PDF a partir de "), std::string::npos);
+    EXPECT_EQ(t.alertas(), QStringList{QStringLiteral("Atendimento: Não foi possível abrir este atendimento.")});
+}
+
+}  // namespace
