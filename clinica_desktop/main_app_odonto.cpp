@@ -8,7 +8,9 @@
 #include "clinica_desktop/widgets/hotspot_button.h"
 #include "comum/log.h"
 
+#include <QAbstractFileIconProvider>
 #include <QApplication>
+#include <QStyle>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QCursor>
@@ -44,6 +46,22 @@ protected:
 
 private:
     Funcao m_f;
+};
+
+// Icons of the chooser: the desktop's icon theme when it has one, else the style's own, so
+// files and folders never show without an icon.
+class IconesArquivos : public QAbstractFileIconProvider {
+public:
+    QIcon icon(IconType tipo) const override {
+        QIcon i = QAbstractFileIconProvider::icon(tipo);
+        if (!i.isNull()) return i;
+        return QApplication::style()->standardIcon(tipo == Folder ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
+    }
+    QIcon icon(const QFileInfo& info) const override {
+        QIcon i = QAbstractFileIconProvider::icon(info);
+        if (!i.isNull() && !i.availableSizes().isEmpty()) return i;
+        return QApplication::style()->standardIcon(info.isDir() ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
+    }
 };
 
 QString rgba(double r, double g, double b, double a) {
@@ -450,6 +468,8 @@ void MainApp::_refresh_lista_marcacoes() {
         linha->setAccessibleName(uma_linha);
         linha->setFixedHeight(36);
         linha->setFlat(true);
+        // A long text is cut at the list's edge instead of widening the list.
+        linha->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         const bool selecionada = marcacao_selecionada && *marcacao_selecionada == i;
         linha->setProperty("selecionada", selecionada);
         linha->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; text-align: left;"
@@ -678,6 +698,10 @@ QWidget* MainApp::_abrir_filechooser_json(std::function<void(const QString&)> ca
     lay->addLayout(topo);
 
     auto* modelo = new QFileSystemModel(popup);
+    // The model does not own its icon provider, and its reading thread may still ask for
+    // icons while the popup goes away: one provider, without state, serves every chooser.
+    static IconesArquivos icones;
+    modelo->setIconProvider(&icones);
     modelo->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
     modelo->setNameFilters({QStringLiteral("*.json")});
     modelo->setNameFilterDisables(false);
@@ -688,7 +712,9 @@ QWidget* MainApp::_abrir_filechooser_json(std::function<void(const QString&)> ca
     vista->setAccessibleName(QStringLiteral("Arquivos"));
     vista->setViewMode(QListView::IconMode);
     vista->setIconSize(QSize(48, 48));
-    vista->setGridSize(QSize(200, 96));
+    // Wide enough for a whole record name ("odontograma_20240315_142501.json").
+    vista->setGridSize(QSize(300, 96));
+    vista->setTextElideMode(Qt::ElideMiddle);
     vista->setResizeMode(QListView::Adjust);
     vista->setWordWrap(true);
     vista->setMovement(QListView::Static);
