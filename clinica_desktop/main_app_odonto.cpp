@@ -298,15 +298,23 @@ void MainApp::_reposition_all() {
     }
 
     const auto trilhos = odonto::posicao_trilhos(*mapa);
-    colocar(o.rail_top, trilhos.superior);
-    colocar(o.rail_bottom, trilhos.inferior);
-    o.rail_top->raise();
-    o.rail_bottom->raise();
-    for (QWidget* trilho : {o.rail_top, o.rail_bottom}) {
+    for (const auto& [trilho, lugar] : {std::pair{o.rail_top, trilhos.superior}, std::pair{o.rail_bottom, trilhos.inferior}}) {
         const auto botoes = trilho->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly);
-        const auto largura = odonto::largura_botao_trilho(trilho->width(), static_cast<int>(botoes.size()));
-        if (!largura) continue;
-        for (QPushButton* b : botoes) b->setFixedWidth(static_cast<int>(*largura));
+        const int n = static_cast<int>(botoes.size());
+        const auto largura = odonto::largura_botao_trilho(lugar.w, n);
+        odonto::Retangulo r = lugar;
+        if (largura) {
+            for (QPushButton* b : botoes) b->setFixedWidth(static_cast<int>(*largura));
+            // Buttons at their smallest width that still do not fit would be cut off: the
+            // rail then grows about its centre so that every tooth number stays reachable.
+            const double preciso = n * *largura + (n - 1) * odonto::RAIL_SPACING;
+            if (preciso > r.w) {
+                r.x = odonto::snap(r.x - (preciso - r.w) / 2);
+                r.w = preciso;
+            }
+        }
+        colocar(trilho, r);
+        trilho->raise();
     }
 }
 
@@ -426,6 +434,9 @@ void MainApp::escolher_dente(const QString& codigo) {
         popup->accept();
     });
 
+    // Over the middle of the window, whatever the window manager would choose.
+    if (m_janela && m_janela->isVisible())
+        popup->move(m_janela->frameGeometry().center() - QPoint(popup->width() / 2, popup->height() / 2));
     popup->open();
     texto->setFocus();
 }

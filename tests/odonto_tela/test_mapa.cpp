@@ -48,7 +48,11 @@ void conferir_encaixe(const Odonto& o, const char* quando) {
     EXPECT_EQ(topo.y(), mapa.y() + mapa.height() + 8);
     EXPECT_EQ(baixo.y(), topo.y() + topo.height() + 8);
     EXPECT_EQ(topo.height(), 26);
-    EXPECT_EQ(topo.width(), std::max(200, mapa.width() - 12));
+    // The rail's own width, or more when even the smallest buttons need more room.
+    const int n = static_cast<int>(o.w("rail_top")->findChildren<QPushButton*>().size());
+    const int botao = o.w("rail_top")->findChildren<QPushButton*>().first()->width();
+    EXPECT_EQ(topo.width(), std::max({200, mapa.width() - 12, n * botao + (n - 1) * 4}));
+    EXPECT_EQ(baixo.width(), topo.width());
     EXPECT_NEAR(topo.center().x(), mapa.center().x(), 1.0);
     // Both rails must stay inside the screen's chart zone, so they are seen.
     QWidget* zona = o.w("mapa_zona");
