@@ -6,11 +6,13 @@
 // layouts bind are slots so the layout binder can call them by name.
 
 #include "clinica_desktop/core/json_io.h"
+#include "clinica_desktop/exe_bridge.h"
 #include "comum/layouts.h"
 #include "comum/theme.h"
 
 #include <QObject>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -167,6 +169,10 @@ public:
     // -- reports
 
     // -- budget
+    // The docked rectangle right of the side menu, over the rest of the window (no minimums).
+    QRect _calcular_ancora_exe();
+    // Path of the calculator's program file under the resource base.
+    QString _caminho_exe_orcamento() const;
 
 public Q_SLOTS:
     // Operations bound by the layouts, by screen group. Each group keeps to its section.
@@ -220,6 +226,10 @@ public Q_SLOTS:
     // -- reports (history PDF popup)
 
     // -- budget and calculator bridge
+    void set_modo_orcamento(bool ativo);
+    void abrir_app_orcamento();
+    void fechar_orcamento();
+    void _encerrar_exe_definitivo();
 
 public:
     // ---- state (see each feature for its meaning) -----------------------------------
@@ -258,6 +268,10 @@ public:
     // ---- clinic settings and reports state ----------------------------------------------
 
     // ---- budget state ------------------------------------------------------------------
+    // The one bridge to the calculator, for the program's whole life.
+    ExeBridge exe_bridge{[this] { return _caminho_exe_orcamento(); }};
+    // The budget mode: what was asked, not whether a calculator runs.
+    bool _orcamento_ativo = false;
 
 protected:
     bool eventFilter(QObject* obj, QEvent* ev) override;

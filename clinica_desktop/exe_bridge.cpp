@@ -1,0 +1,132 @@
+#include "clinica_desktop/exe_bridge.h"
+
+#include "comum/log.h"
+
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <cmath>
+#include <stdexcept>
+#include <thread>
+
+QString nome_executavel_quelvara() {
+#if defined(_WIN32)
+    return QStringLiteral("Quelvara.exe");
+#else
+    return QStringLiteral("Quelvara");
+#endif
+}
+
+ExeBridge::ExeBridge(std::function<QString()> caminho_exe) : m_caminho_exe(std::move(caminho_exe)) {}
+
+ExeBridge::~ExeBridge() { encerrar(); }
+
+plataforma::Janelas& ExeBridge::janelas() {
+    if (!m_janelas) m_janelas = std::make_unique<plataforma::Janelas>();
+    return *m_janelas;
+}
+
+void ExeBridge::iniciar(std::optional<plataforma::Retangulo> r) {
+    // Never more than one calculator per bridge: a running one is only placed again.
+    if (process && process->rodando()) {
+        _posicionar(r);
+        return;
+    }
+    const QString exe = m_caminho_exe ? m_caminho_exe() : QString();
+    const QFileInfo info(exe);
+    if (exe.isEmpty() || !info.isFile())
+        throw std::runtime_error(QStringLiteral("Executável não encontrado:\n%1").arg(info.absoluteFilePath()).toStdString());
+
+    // A calculator that ended by itself is forgotten before the new one starts.
+    process.reset();
+    pid.reset();
+    hwnd.reset();
+    process = plataforma::Processo::iniciar(info.absoluteFilePath().toStdString(), info.absolutePath().toStdString());
+    pid = process->pid();
+    _posicionar(r);
+}
+
+void ExeBridge::_posicionar(const std::optional<plataforma::Retangulo>& r) {
+    if (!process || !pid) return;
+    comum::log_linha(QStringLiteral("[EXE] Aguardando janela do PID %1").arg(*pid));
+
+    // Under Wayland the calculator's window belongs to no window system we can drive; it
+    // stays where it opens.
+    if (!janelas().disponivel() || QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
+        comum::log_linha(QStringLiteral("[EXE] Posicionamento de janela indisponível neste sistema"));
+        return;
+    }
+
+    // The search sleeps on the calling thread: the calculator's window does not depend on
+    // our event loop.
+    const auto limite = std::chrono::steady_clock::now() + espera_maxima;
+    plataforma::JanelaId achada = 0;
+    for (;;) {
+        achada = janelas().janela_visivel_do_processo(*pid);
+        if (achada) break;
+        // A calculator that has already ended will never show a window: stop waiting.
+        if (!process->rodando()) throw std::runtime_error("Quelvara encerrou antes de abrir a janela");
+        if (std::chrono::steady_clock::now() >= limite) break;
+        std::this_thread::sleep_for(intervalo);
+    }
+    if (!achada) throw std::runtime_error("Janela do Quelvara não encontrada após espera estendida");
+
+    hwnd = achada;
+    janelas().restaurar(achada);
+
+    if (r) {
+        janelas().mover(achada, *r);
+        return;
+    }
+    const plataforma::Retangulo antes = janelas().retangulo(achada);
+    janelas().posicionar_e_mostrar(achada, {antes.x, antes.y, antes.largura, antes.altura + ALTURA_EXTRA});
+    int tela_l = 0, tela_a = 0;
+    janelas().tamanho_tela(tela_l, tela_a);
+    const plataforma::Retangulo agora = janelas().retangulo(achada);
+    const int x = static_cast<int>(std::floor((tela_l - agora.largura) / 2.0));
+    const int y = static_cast<int>(std::floor((tela_a - agora.altura) / 2.0));
+    janelas().mover(achada, {x, y, agora.largura, agora.altura});
+    comum::log_linha(QStringLiteral("[EXE] Janela centralizada em (%1, %2)").arg(x).arg(y));
+}
+
+void ExeBridge::mover_redimensionar(int x, int y, int largura, int altura) {
+    if (!hwnd || !process || !process->rodando()) return;
+    janelas().mover(*hwnd, {x, y, largura, altura});
+}
+
+void ExeBridge::encerrar() noexcept { _encerrar(false); }
+
+void ExeBridge::encerrar_forcado() noexcept { _encerrar(true); }
+
+void ExeBridge::_encerrar(bool logar) noexcept {
+    if (!pid) return;
+    try {
+        if (process && process->rodando()) {
+            // The tree is listed before anything dies: once the calculator is gone its
+            // children belong to the system and can no longer be traced back to it. Each
+            // kill is tried even when an earlier one fails (a child that ended meanwhile),
+            // so the calculator itself is always killed; the first failure is reported.
+            std::string erro;
+            for (plataforma::Pid filho : plataforma::descendentes(*pid)) {
+                try {
+                    plataforma::matar_processo(filho);
+                } catch (const std::exception& e) {
+                    if (erro.empty()) erro = e.what();
+                }
+            }
+            try {
+                process->matar();
+            } catch (const std::exception& e) {
+                if (erro.empty()) erro = e.what();
+            }
+            if (!erro.empty() && logar)
+                comum::log_linha(QStringLiteral("[EXE] Erro ao matar processo: %1").arg(QString::fromStdString(erro)));
+        }
+    } catch (const std::exception& e) {
+        if (logar) comum::log_linha(QStringLiteral("[EXE] Erro ao matar processo: %1").arg(QString::fromStdString(e.what())));
+    } catch (...) {
+        if (logar) comum::log_linha(QStringLiteral("[EXE] Erro ao matar processo: falha desconhecida"));
+    }
+    process.reset();
+    hwnd.reset();
+    pid.reset();
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+// The bridge to the budget calculator Quelvara: it starts the calculator as a child process,
+// finds its top-level window, places it (docked at a rectangle or centred on the screen)
+// and ends the calculator with every process it started. Nothing else passes between the
+// two programs.
+
+#include "clinica_desktop/plataforma/janelas.h"
+#include "clinica_desktop/plataforma/processos.h"
+
+#include <QString>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+
+// The calculator's program file name on this platform ("Quelvara.exe" on Windows).
+QString nome_executavel_quelvara();
+
+class ExeBridge {
+public:
+    // Width of the clinic window's side menu: the docked calculator starts this far right.
+    static constexpr int LARGURA_MENU = 280;
+    // Least size of the calculator's window when the budget mode starts it.
+    static constexpr int LARGURA_MIN_APP = 900;
+    static constexpr int ALTURA_MIN_APP = 650;
+    // Added to the calculator window's height at every centred placement.
+    static constexpr int ALTURA_EXTRA = 160;
+
+    // `caminho_exe` gives the calculator's program path when a start needs it.
+    explicit ExeBridge(std::function<QString()> caminho_exe);
+    // Ends the calculator: it never outlives the bridge.
+    ~ExeBridge();
+    ExeBridge(const ExeBridge&) = delete;
+    ExeBridge& operator=(const ExeBridge&) = delete;
+
+    // Starts the calculator unless it already runs, then places its window: at `r` when
+    // given, else centred (and ALTURA_EXTRA taller). Raises std::runtime_error on failure,
+    // with a message for the log; a calculator whose window is not found keeps running.
+    void iniciar(std::optional<plataforma::Retangulo> r = std::nullopt);
+    void iniciar(int x, int y, int largura, int altura) { iniciar(plataforma::Retangulo{x, y, largura, altura}); }
+
+    // Moves and resizes the calculator's window, if a running calculator's window is known.
+    void mover_redimensionar(int x, int y, int largura, int altura);
+
+    // Kills the calculator's process tree and forgets it. Never raises, logs nothing.
+    void encerrar() noexcept;
+    // The same end, logging a failed kill.
+    void encerrar_forcado() noexcept;
+
+    // The calculator this bridge started; all empty when there is none.
+    std::unique_ptr<plataforma::Processo> process;
+    std::optional<plataforma::Pid> pid;
+    std::optional<plataforma::JanelaId> hwnd;
+
+    // Limits of the window search.
+    std::chrono::milliseconds espera_maxima{10000};
+    std::chrono::milliseconds intervalo{200};
+
+    plataforma::Janelas& janelas();
+
+private:
+    void _posicionar(const std::optional<plataforma::Retangulo>& r);
+    void _encerrar(bool logar) noexcept;
+
+    std::function<QString()> m_caminho_exe;
+    std::unique_ptr<plataforma::Janelas> m_janelas;  // opened on first use
+};

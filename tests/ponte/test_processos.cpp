@@ -1,0 +1,91 @@
+// The process layer under the bridge: how the calculator is started, its process tree, its
+// end, and its death with the program that started it.
+#include "apoio_ponte.h"
+#include "clinica_desktop/plataforma/processos.h"
+
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+#include <signal.h>
+
+using namespace ponte_teste;
+
+TEST(Processos, IniciaComSoOCaminhoNaPastaDoProgramaESemSaida) {
+    BaseComCalculadora base("nunca", false);
+    auto p = plataforma::Processo::iniciar(base.exe().toStdString(), base.pasta_calculadora().toStdString());
+    ASSERT_TRUE(p->rodando());
+    EXPECT_EQ(linha_de_comando(p->pid()), QStringList{base.exe()});
+    EXPECT_EQ(link_proc(p->pid(), QStringLiteral("cwd")), base.pasta_calculadora());
+    EXPECT_EQ(link_proc(p->pid(), QStringLiteral("fd/1")), QStringLiteral("/dev/null"));
+    EXPECT_EQ(link_proc(p->pid(), QStringLiteral("fd/2")), QStringLiteral("/dev/null"));
+    // Only the three standard descriptors: nothing of the parent leaks in.
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/%1/fd/3").arg(p->pid())));
+    p->matar();
+    EXPECT_FALSE(p->rodando());
+    EXPECT_FALSE(vivo(p->pid()));
+}
+
+TEST(Processos, ArquivoQueNaoRodaDaErroComMotivo) {
+    apoio::BaseTemporaria base(false);
+    base.escrever(QStringLiteral("texto"), "não é um programa");
+    struct Caso {
+        QString arquivo;
+        const char* motivo;
+    };
+    for (const Caso& c : {Caso{base.em(QStringLiteral("nao_existe")), "No such file"},
+                          Caso{base.em(QStringLiteral("texto")), "Permission denied"}}) {
+        try {
+            plataforma::Processo::iniciar(c.arquivo.toStdString(), base.caminho().toStdString());
+            ADD_FAILURE() << "iniciou " << c.arquivo.toStdString();
+        } catch (const plataforma::ErroProcesso& e) {
+            EXPECT_NE(std::string(e.what()).find(c.motivo), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST(Processos, DescendentesEmQualquerProfundidadeEFimDoProcesso) {
+    BaseComCalculadora base("nunca netos", false);
+    auto p = plataforma::Processo::iniciar(base.exe().toStdString(), base.pasta_calculadora().toStdString());
+    // The child and the grandchild appear shortly after the start.
+    std::vector<plataforma::Pid> arvore;
+    for (int i = 0; i < 200 && arvore.size() < 2; ++i) {
+        apoio::esperar(10);
+        arvore = plataforma::descendentes(p->pid());
+    }
+    ASSERT_EQ(arvore.size(), 2u);
+    EXPECT_EQ(processos_do_programa(base.exe()).size(), 3);
+
+    for (auto pid : arvore) plataforma::matar_processo(pid);
+    p->matar();
+    for (auto pid : arvore) EXPECT_TRUE(esperar_fim(pid, 2000)) << pid;
+    EXPECT_TRUE(processos_do_programa(base.exe()).isEmpty());
+    // A process that has gone cannot be killed again.
+    EXPECT_THROW(p->matar(), plataforma::ErroProcesso);
+}
+
+TEST(Processos, FilhoQueTerminaSozinhoNaoRodaMais) {
+    BaseComCalculadora base("sair", false);
+    auto p = plataforma::Processo::iniciar(base.exe().toStdString(), base.pasta_calculadora().toStdString());
+    for (int i = 0; i < 200 && p->rodando(); ++i) apoio::esperar(10);
+    EXPECT_FALSE(p->rodando());
+    EXPECT_TRUE(plataforma::descendentes(p->pid()).empty());
+}
+
+// The program that started the calculator is killed outright (no chance to clean up): the
+// calculator must die with it. A worker thread of the parent that ended before must not
+// have taken the calculator with it.
+TEST(Processos, CalculadoraMorreComOProgramaQueAIniciou) {
+    BaseComCalculadora base("nunca", false);
+    QProcess clinica;
+    clinica.start(clinica_falsa(), {base.exe(), base.pasta_calculadora()});
+    ASSERT_TRUE(clinica.waitForStarted(5000));
+    ASSERT_TRUE(clinica.waitForReadyRead(5000));
+    const long long filho = clinica.readLine().trimmed().toLongLong();
+    ASSERT_GT(filho, 0);
+    apoio::esperar(200);
+    EXPECT_TRUE(vivo(filho)) << "o fim de uma thread do pai não pode matar a calculadora";
+
+    ::kill(static_cast<pid_t>(clinica.processId()), SIGKILL);
+    clinica.waitForFinished(5000);
+    EXPECT_TRUE(esperar_fim(filho, 3000));
+}
