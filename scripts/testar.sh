@@ -19,6 +19,20 @@ export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 status=0
+# The Windows implementations of the platform layer cannot run here: compile them with the
+# mingw-w64 cross compiler so that at least they build.
+echo "[testes] camada de plataforma do Windows (mingw-w64)"
+if command -v x86_64-w64-mingw32-g++ >/dev/null; then
+  saida_win32=$(mktemp -d)
+  for fonte in clinica_desktop/plataforma/*_win32.cpp; do
+    x86_64-w64-mingw32-g++ -std=c++20 -Wall -Wextra -Werror -I. -c "$fonte" \
+      -o "$saida_win32/$(basename "$fonte" .cpp).o" || status=1
+  done
+  rm -rf "$saida_win32"
+else
+  echo "[testes] x86_64-w64-mingw32-g++ não encontrado"; status=1
+fi
+
 echo "[testes] build com sanitizers (testes de unidade)"
 (cd "$BUILD_SAN" && ctest -L unit --output-on-failure -j "$JOBS") || status=1
 
