@@ -146,7 +146,7 @@ TEST(ExeBridge, MoverUmaJanelaQueSumiuDaErro) {
     BaseComCalculadora base("some 400", false);
     ExeBridge ponte = ponte_para(base);
     ponte.iniciar(0, 0, 500, 400);
-    apoio::esperar(800);
+    for (int i = 0; i < 300 && !geometria_x11(*ponte.hwnd).isEmpty(); ++i) apoio::esperar(10);
     EXPECT_THROW(ponte.mover_redimensionar(5, 5, 300, 300), plataforma::ErroJanela);
     ponte.encerrar();
 }

@@ -237,7 +237,8 @@ TEST_P(ModoOrcamentoFalhas, JanelaQueSumiuRegistraFalhaNoResize) {
     base->comportamento("some 300");
     app->mudar_tela(QStringLiteral("orcamentopage"));
     ligar();
-    apoio::esperar(600);
+    ASSERT_TRUE(app->exe_bridge.hwnd);
+    esperar_ate([&] { return calculadora().isEmpty(); }, 3000);
     CaptureStdout();
     janela({0, 0, 1100, 700});
     const QString log = QString::fromStdString(GetCapturedStdout());
