@@ -165,8 +165,26 @@ public:
     void _cad_preencher_lista_pacientes(const QStringList& nomes);
 
     // -- clinic settings
+    // Paths of the settings (folders created at every call; ErroArquivo when they cannot be).
+    QString _config_dir() const;
+    QString _clinica_json_path() const;
+    QString _logo_dir() const;
+    QString _logo_png_path() const;
+    void _refresh_logo_preview();
+    void _remove_logo();
+    QString _pick_initial_dir_for_logo() const;
+    void _open_logo_filechooser();
+    void _handle_logo_selected(const QString& filepath);
 
     // -- reports
+    // The treatment history of a patient as a PDF; its path, or empty on failure (reported).
+    QString gerar_ficha_pdf(const QString& paciente_slug = {}, const QString& json_especifico = {});
+    void _acao_imprimir_ficha(const QString& paciente_slug = {});
+    void _acao_enviar_email_ficha(const QString& paciente_slug = {});
+    void _acao_enviar_whatsapp_ficha(const QString& paciente_slug = {});
+    // Opens a file with the system's viewer; nothing when it does not exist; a failure is
+    // logged ("[POPUP] Falha ao abrir arquivo: ...") and not raised.
+    void abrir_arquivo_sistema(const QString& path);
 
     // -- budget
     // The docked rectangle right of the side menu, over the rest of the window (no minimums).
@@ -222,8 +240,11 @@ public Q_SLOTS:
     void _cad_exportar_pdf_from_json(const QString& json_path);
 
     // -- clinic settings (config_)
+    void config_carregar_form();
+    void config_salvar_form();
 
     // -- reports (history PDF popup)
+    void abrir_popup_ficha(const QString& paciente_slug = {});
 
     // -- budget and calculator bridge
     void set_modo_orcamento(bool ativo);
@@ -266,6 +287,15 @@ public:
     // ---- registry state ----------------------------------------------------------------
 
     // ---- clinic settings and reports state ----------------------------------------------
+    // Widgets of the settings screen, taken when it is wired (null when the layout lacks them).
+    QPointer<QWidget> _inp_nome_clinica, _inp_telefone, _inp_email, _inp_endereco, _inp_nome_dentista, _inp_cro;
+    QPointer<QWidget> _logo_img;
+    // The logo chooser and the history popup while they are open.
+    QPointer<QWidget> _logo_popup;
+    QPointer<QWidget> _ficha_popup;
+    // Command that replaces the system's opener for the finished reports (tests); empty
+    // means the system's own.
+    QString _abridor_arquivos;
 
     // ---- budget state ------------------------------------------------------------------
     // The one bridge to the calculator, for the program's whole life.

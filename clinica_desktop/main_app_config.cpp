@@ -1,5 +1,293 @@
-// Clinic settings screen and logo.
+// Clinic settings screen and logo: the form over clinica.json, the logo preview, the logo
+// chooser popup and the import of the chosen image.
 
+#include "clinica_desktop/core/config_clinica.h"
+#include "clinica_desktop/core/storage.h"
 #include "clinica_desktop/main_app.h"
+#include "comum/botoes.h"
+#include "comum/log.h"
 
-void MainApp::_wire_config_page() {}
+#include <QAbstractButton>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPixmap>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <exception>
+
+namespace {
+
+const QString kTela = QStringLiteral("configpage");
+
+QString erro_de(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+// Runs `f` on a button's press: clicked for push buttons, on_release for the kit's buttons.
+// Nothing thrown by `f` reaches the event loop.
+void ligar_botao(QWidget* botao, QObject* contexto, std::function<void()> f) {
+    if (!botao) return;
+    auto seguro = [f = std::move(f)] {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            comum::log_linha(QStringLiteral("[CONFIG] %1").arg(erro_de(e)));
+        }
+    };
+    if (auto* b = qobject_cast<QAbstractButton*>(botao)) {
+        QObject::connect(b, &QAbstractButton::clicked, contexto, seguro);
+    } else if (auto* k = qobject_cast<comum::BotaoBase*>(botao)) {
+        QObject::connect(k, &comum::BotaoBase::on_release, contexto, seguro);
+    }
+}
+
+void por_texto(QWidget* w, const QString& t) {
+    if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(t);
+}
+
+QString texto_de(QWidget* w) {
+    if (auto* e = qobject_cast<QLineEdit*>(w)) return e->text().trimmed();
+    return {};
+}
+
+}  // namespace
+
+QString MainApp::_config_dir() const { return config_clinica::config_dir(m_base); }
+QString MainApp::_clinica_json_path() const { return config_clinica::clinica_json_path(m_base); }
+QString MainApp::_logo_dir() const { return config_clinica::logo_dir(m_base); }
+QString MainApp::_logo_png_path() const { return config_clinica::logo_png_path(m_base); }
+
+void MainApp::_wire_config_page() {
+    if (!tela(kTela)) return;
+    _inp_nome_clinica = _w(kTela, QStringLiteral("inp_nome_clinica"));
+    _inp_telefone = _w(kTela, QStringLiteral("inp_telefone"));
+    _inp_email = _w(kTela, QStringLiteral("inp_email"));
+    _inp_endereco = _w(kTela, QStringLiteral("inp_endereco"));
+    _inp_nome_dentista = _w(kTela, QStringLiteral("inp_nome_dentista"));
+    _inp_cro = _w(kTela, QStringLiteral("inp_cro"));
+    _logo_img = _w(kTela, QStringLiteral("img_logo_preview"));
+    ligar_botao(_w(kTela, QStringLiteral("btn_logo_load")), this, [this] { _open_logo_filechooser(); });
+    ligar_botao(_w(kTela, QStringLiteral("btn_logo_remove")), this, [this] { _remove_logo(); });
+    ligar_botao(_w(kTela, QStringLiteral("btn_salvar_config")), this, [this] { config_salvar_form(); });
+    config_carregar_form();
+    _refresh_logo_preview();
+}
+
+void MainApp::config_carregar_form() {
+    config_clinica::ConfigClinica cfg;
+    try {
+        cfg = config_clinica::ler_config(_clinica_json_path());
+    } catch (const std::exception& e) {
+        comum::log_linha(QStringLiteral("[CONFIG] Falha ao ler clinica.json: %1").arg(erro_de(e)));
+        cfg = {};
+    }
+    por_texto(_inp_nome_clinica, cfg.nome_clinica);
+    por_texto(_inp_telefone, cfg.telefone);
+    por_texto(_inp_email, cfg.email);
+    por_texto(_inp_endereco, cfg.endereco);
+    por_texto(_inp_nome_dentista, cfg.nome_dentista);
+    por_texto(_inp_cro, cfg.cro);
+}
+
+void MainApp::config_salvar_form() {
+    try {
+        config_clinica::ConfigClinica cfg;
+        cfg.nome_clinica = texto_de(_inp_nome_clinica);
+        cfg.telefone = texto_de(_inp_telefone);
+        cfg.email = texto_de(_inp_email);
+        cfg.endereco = texto_de(_inp_endereco);
+        cfg.nome_dentista = texto_de(_inp_nome_dentista);
+        cfg.cro = texto_de(_inp_cro);
+        config_clinica::gravar_config(_clinica_json_path(), cfg);
+    } catch (const std::exception& e) {
+        comum::log_linha(QStringLiteral("[CONFIG] Falha ao salvar clinica.json: %1").arg(erro_de(e)));
+        _alert(QStringLiteral("Configurações"), QStringLiteral("Não foi possível salvar. Tente novamente."));
+        return;
+    }
+    _alert(QStringLiteral("Configurações"), QStringLiteral("Configurações salvas com sucesso."));
+}
+
+void MainApp::_refresh_logo_preview() {
+    auto* img = qobject_cast<QLabel*>(_logo_img.data());
+    if (!img) return;
+    // Cleared first, then read again from disk: a logo replaced under the same name must
+    // show its new content, never a cached picture.
+    img->setPixmap(QPixmap());
+    img->setProperty("source", QString());
+    QString caminho;
+    try {
+        caminho = _logo_png_path();
+    } catch (const std::exception& e) {
+        comum::log_linha(QStringLiteral("[CONFIG] %1").arg(erro_de(e)));
+        return;
+    }
+    if (!QFileInfo(caminho).isFile()) return;
+    QFile f(caminho);
+    if (!f.open(QIODevice::ReadOnly)) return;
+    const QImage logo = QImage::fromData(f.readAll());
+    if (logo.isNull()) return;
+    QSize area = img->contentsRect().size();
+    if (area.width() < 16 || area.height() < 16) area = img->minimumSize().expandedTo(QSize(220, 130));
+    img->setPixmap(QPixmap::fromImage(logo.scaled(area, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    img->setProperty("source", caminho);
+}
+
+void MainApp::_remove_logo() {
+    try {
+        const QString caminho = _logo_png_path();
+        if (QFileInfo::exists(caminho)) {
+            QFile f(caminho);
+            if (!f.remove()) comum::log_linha(QStringLiteral("[CONFIG] Falha ao remover logo: %1").arg(f.errorString()));
+        }
+    } catch (const std::exception& e) {
+        comum::log_linha(QStringLiteral("[CONFIG] Falha ao remover logo: %1").arg(erro_de(e)));
+    }
+    _refresh_logo_preview();
+}
+
+QString MainApp::_pick_initial_dir_for_logo() const {
+    const QString casa = QDir::homePath();
+    const QStringList candidatas = {
+        QDir(casa).filePath(QStringLiteral("Pictures")), QDir(casa).filePath(QStringLiteral("Imagens")),
+        QDir(casa).filePath(QStringLiteral("Desktop")),  QDir(casa).filePath(QStringLiteral("Área de Trabalho")),
+        casa,                                            m_base,
+    };
+    for (const QString& c : candidatas) {
+        if (!c.isEmpty() && QFileInfo(c).isDir()) return c;
+    }
+    return QDir::currentPath();
+}
+
+void MainApp::_open_logo_filechooser() {
+    if (_logo_popup) _logo_popup->close();
+    auto* dlg = new QDialog(m_janela);
+    dlg->setObjectName(QStringLiteral("popup_logo"));
+    dlg->setAttribute(Qt::WA_DeleteOnClose);
+    dlg->setWindowTitle(QStringLiteral("Escolher logo (PNG/JPG até 1 MB)"));
+    dlg->setAccessibleName(dlg->windowTitle());
+    dlg->setModal(true);
+    const QSize janela = m_janela ? m_janela->size() : QSize(1180, 760);
+    dlg->resize(janela.width() * 9 / 10, janela.height() * 9 / 10);
+
+    auto* caixa = new QVBoxLayout(dlg);
+    caixa->setContentsMargins(8, 8, 8, 8);
+    caixa->setSpacing(8);
+
+    // The chooser: the current folder with a way up, and its images and folders as icons.
+    auto* topo = new QHBoxLayout;
+    auto* subir = new QPushButton(QStringLiteral("Pasta acima"), dlg);
+    subir->setObjectName(QStringLiteral("btn_logo_subir"));
+    subir->setAccessibleName(QStringLiteral("Pasta acima"));
+    subir->setProperty("class", QStringLiteral("secundario"));
+    auto* pasta = new QLabel(dlg);
+    pasta->setObjectName(QStringLiteral("lbl_logo_pasta"));
+    topo->addWidget(subir);
+    topo->addWidget(pasta, 1);
+    caixa->addLayout(topo);
+
+    auto* modelo = new QFileSystemModel(dlg);
+    modelo->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);  // hidden files stay hidden
+    modelo->setNameFilters({QStringLiteral("*.png"), QStringLiteral("*.jpg"), QStringLiteral("*.jpeg")});
+    modelo->setNameFilterDisables(false);
+    auto* vista = new QListView(dlg);
+    vista->setObjectName(QStringLiteral("fc_logo"));
+    vista->setAccessibleName(QStringLiteral("Arquivos"));
+    vista->setViewMode(QListView::IconMode);
+    vista->setResizeMode(QListView::Adjust);
+    vista->setMovement(QListView::Static);
+    vista->setWrapping(true);
+    vista->setIconSize(QSize(48, 48));
+    vista->setGridSize(QSize(120, 96));
+    vista->setWordWrap(true);
+    vista->setSelectionMode(QAbstractItemView::SingleSelection);
+    vista->setModel(modelo);
+    caixa->addWidget(vista, 1);
+
+    auto* barra_w = new QWidget(dlg);
+    barra_w->setFixedHeight(48);
+    auto* barra = new QHBoxLayout(barra_w);
+    barra->setContentsMargins(0, 0, 0, 0);
+    barra->setSpacing(8);
+    barra->addStretch(1);
+    auto* cancelar = new QPushButton(QStringLiteral("Cancelar"), barra_w);
+    cancelar->setObjectName(QStringLiteral("btn_logo_cancelar"));
+    cancelar->setAccessibleName(QStringLiteral("Cancelar"));
+    cancelar->setProperty("class", QStringLiteral("secundario"));
+    auto* escolher = new QPushButton(QStringLiteral("Escolher"), barra_w);
+    escolher->setObjectName(QStringLiteral("btn_logo_escolher"));
+    escolher->setAccessibleName(QStringLiteral("Escolher"));
+    escolher->setEnabled(false);
+    escolher->setDefault(true);
+    barra->addWidget(cancelar);
+    barra->addWidget(escolher);
+    caixa->addWidget(barra_w);
+
+    auto abrir_pasta = [modelo, vista, pasta, escolher](const QString& dir) {
+        vista->setRootIndex(modelo->setRootPath(dir));
+        pasta->setText(QDir::toNativeSeparators(dir));
+        vista->clearSelection();
+        escolher->setEnabled(false);
+    };
+    auto selecionado = [modelo, vista]() -> QString {
+        const QModelIndexList sel = vista->selectionModel()->selectedIndexes();
+        for (const QModelIndex& i : sel)
+            if (!modelo->isDir(i)) return modelo->filePath(i);
+        return {};
+    };
+    // "Escolher" is enabled exactly while a file is selected (a folder cannot be chosen).
+    QObject::connect(vista->selectionModel(), &QItemSelectionModel::selectionChanged, escolher,
+                     [escolher, selecionado] { escolher->setEnabled(!selecionado().isEmpty()); });
+    auto submeter = [this, dlg](const QString& arquivo) {
+        dlg->close();
+        if (arquivo.isEmpty()) return;
+        try {
+            _handle_logo_selected(arquivo);
+        } catch (const std::exception& e) {
+            comum::log_linha(QStringLiteral("[CONFIG] Erro ao salvar logo: %1").arg(erro_de(e)));
+        }
+    };
+    QObject::connect(escolher, &QPushButton::clicked, dlg, [submeter, selecionado] { submeter(selecionado()); });
+    QObject::connect(cancelar, &QPushButton::clicked, dlg, &QDialog::close);
+    QObject::connect(vista, &QListView::activated, dlg, [modelo, abrir_pasta, submeter](const QModelIndex& i) {
+        if (modelo->isDir(i))
+            abrir_pasta(modelo->filePath(i));
+        else
+            submeter(modelo->filePath(i));
+    });
+    QObject::connect(subir, &QPushButton::clicked, dlg, [modelo, abrir_pasta] {
+        QDir d(modelo->rootPath());
+        if (d.cdUp()) abrir_pasta(d.absolutePath());
+    });
+
+    abrir_pasta(_pick_initial_dir_for_logo());
+    _logo_popup = dlg;
+    dlg->show();
+    vista->setFocus();
+}
+
+void MainApp::_handle_logo_selected(const QString& filepath) {
+    const QString titulo = QStringLiteral("Logo");
+    if (const auto msg = config_clinica::verificar_logo(filepath)) {
+        _alert(titulo, *msg);
+        return;
+    }
+    if (config_clinica::eh_jpeg(filepath) && !config_clinica::jpeg_disponivel()) {
+        _alert(titulo, config_clinica::mensagem_sem_jpeg());
+        return;
+    }
+    try {
+        config_clinica::gravar_logo(filepath, _logo_png_path());
+    } catch (const std::exception& e) {
+        comum::log_linha(QStringLiteral("[CONFIG] Erro ao salvar logo: %1").arg(erro_de(e)));
+        _alert(titulo, QStringLiteral("Não foi possível salvar o logo.\nTente outra imagem."));
+        return;
+    }
+    _refresh_logo_preview();
+}

@@ -1,3 +1,205 @@
 // Treatment-history report and its send/print popup.
 
+#include "clinica_desktop/core/config_clinica.h"
+#include "clinica_desktop/core/ficha_pdf.h"
+#include "clinica_desktop/core/storage.h"
+#include "clinica_desktop/ficha_popup.h"
 #include "clinica_desktop/main_app.h"
+#include "comum/log.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <exception>
+
+namespace {
+
+QString erro_de(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+}  // namespace
+
+FichaPopup::FichaPopup(MainApp* app, const QString& slug)
+    : QFrame(app ? app->janela() : nullptr, Qt::Popup | Qt::FramelessWindowHint),
+      app_ref(app),
+      paciente_slug(slug.isEmpty() && app ? app->_paciente_atual() : slug) {
+    comum::log_linha(QStringLiteral("[POPUP] paciente recebido: %1").arg(paciente_slug));
+    setObjectName(QStringLiteral("popup_ficha"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Escolha uma opção"));
+    setAccessibleName(windowTitle());
+    setFixedSize(440, 260);
+
+    auto* raiz = new QVBoxLayout(this);
+    raiz->setContentsMargins(0, 0, 0, 0);
+    raiz->setSpacing(0);
+    auto* titulo = new QLabel(windowTitle(), this);
+    titulo->setObjectName(QStringLiteral("popup_titulo"));
+    raiz->addWidget(titulo);
+
+    auto* conteudo = new QWidget(this);
+    auto* caixa = new QVBoxLayout(conteudo);
+    caixa->setContentsMargins(15, 15, 15, 15);
+    caixa->setSpacing(10);
+    auto* pergunta = new QLabel(QStringLiteral("Como deseja enviar ou imprimir a ficha do paciente?"), conteudo);
+    pergunta->setObjectName(QStringLiteral("lbl_ficha_pergunta"));
+    pergunta->setAlignment(Qt::AlignCenter);
+    pergunta->setWordWrap(true);
+    pergunta->setFixedHeight(60);
+    pergunta->setContentsMargins(5, 0, 5, 0);  // text wrapped 10 px inside the label's width
+    caixa->addWidget(pergunta);
+
+    auto* linha = new QWidget(conteudo);
+    linha->setFixedHeight(48);
+    auto* botoes = new QHBoxLayout(linha);
+    botoes->setContentsMargins(0, 0, 0, 0);
+    botoes->setSpacing(10);
+    const struct {
+        const char* id;
+        const char* rotulo;
+        const char* modo;
+    } opcoes[] = {{"btn_ficha_imprimir", "Imprimir", "imprimir"},
+                  {"btn_ficha_email", "E-mail", "email"},
+                  {"btn_ficha_whatsapp", "WhatsApp", "whatsapp"}};
+    for (const auto& o : opcoes) {
+        auto* b = new QPushButton(QString::fromUtf8(o.rotulo), linha);
+        b->setObjectName(QString::fromLatin1(o.id));
+        b->setAccessibleName(b->text());
+        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+        b->setStyleSheet(QStringLiteral("QPushButton { background: rgb(0, 115, 255); color: white; }"));
+        const QString modo = QString::fromLatin1(o.modo);
+        QObject::connect(b, &QPushButton::clicked, this, [this, modo] { _acao(modo); });
+        botoes->addWidget(b, 1);
+    }
+    caixa->addWidget(linha);
+    caixa->addStretch(1);
+    raiz->addWidget(conteudo, 1);
+
+    QWidget* janela = app ? app->janela() : nullptr;
+    const QRect area = janela && janela->isVisible() ? janela->frameGeometry()
+                                                      : QApplication::primaryScreen()->availableGeometry();
+    move(area.center() - QPoint(width() / 2, height() / 2));
+}
+
+void FichaPopup::_acao(const QString& modo) {
+    comum::log_linha(QStringLiteral("[POPUP] ação: %1").arg(modo));
+    comum::log_linha(QStringLiteral("[POPUP] paciente usado: %1").arg(paciente_slug));
+    if (app_ref) {
+        try {
+            if (modo == QLatin1String("imprimir"))
+                app_ref->_acao_imprimir_ficha(paciente_slug);
+            else if (modo == QLatin1String("email"))
+                app_ref->_acao_enviar_email_ficha(paciente_slug);
+            else if (modo == QLatin1String("whatsapp"))
+                app_ref->_acao_enviar_whatsapp_ficha(paciente_slug);
+        } catch (const std::exception& e) {
+            comum::log_linha(QStringLiteral("[FICHA] erro geral: %1").arg(erro_de(e)));
+        }
+    }
+    close();
+}
+
+void MainApp::abrir_popup_ficha(const QString& paciente_slug) {
+    const QString slug = paciente_slug.isEmpty() ? _paciente_atual() : paciente_slug;
+    comum::log_linha(QStringLiteral("[APP] abrir_popup_ficha paciente: %1").arg(slug));
+    if (_ficha_popup) _ficha_popup->close();
+    auto* popup = new FichaPopup(this, slug);
+    _ficha_popup = popup;
+    popup->show();
+}
+
+void MainApp::abrir_arquivo_sistema(const QString& path) {
+    if (path.isEmpty() || !QFileInfo::exists(path)) return;
+    try {
+        storage::open_in_explorer(path, _abridor_arquivos);
+    } catch (const std::exception& e) {
+        comum::log_linha(QStringLiteral("[POPUP] Falha ao abrir arquivo: %1").arg(erro_de(e)));
+    }
+}
+
+namespace {
+// The three actions differ only in their log line.
+void acao_ficha(MainApp* app, const QString& arg, const char* rotulo) {
+    const QString slug = arg.isEmpty() ? app->_paciente_atual() : arg;
+    comum::log_linha(QStringLiteral("[FICHA] paciente ativo%1: %2").arg(QString::fromLatin1(rotulo), slug));
+    const QString pdf = app->gerar_ficha_pdf(slug);
+    if (!pdf.isEmpty()) app->abrir_arquivo_sistema(pdf);
+}
+}  // namespace
+
+void MainApp::_acao_imprimir_ficha(const QString& paciente_slug) { acao_ficha(this, paciente_slug, ""); }
+void MainApp::_acao_enviar_email_ficha(const QString& paciente_slug) { acao_ficha(this, paciente_slug, " (email)"); }
+void MainApp::_acao_enviar_whatsapp_ficha(const QString& paciente_slug) {
+    acao_ficha(this, paciente_slug, " (whatsapp)");
+}
+
+QString MainApp::gerar_ficha_pdf(const QString& paciente_slug, const QString& json_especifico) {
+    // 1. The slug: the argument, else the first active-patient slot that is set.
+    QString slug = paciente_slug;
+    if (slug.isEmpty()) {
+        for (const QString* s : {&_odo_paciente_atual, &_cad_paciente_sel, &paciente_ativo}) {
+            if (!s->isEmpty()) {
+                slug = *s;
+                break;
+            }
+        }
+    }
+    // 2. A specific record names its own patient.
+    const bool especifico = !json_especifico.isEmpty();
+    if (especifico && QFileInfo(json_especifico).isFile()) {
+        try {
+            const core::Json reg = storage::load_odonto_json(json_especifico);
+            const QString paciente = core::texto_json(reg, "paciente").trimmed();
+            if (!paciente.isEmpty()) slug = storage::slugify_name(paciente);
+        } catch (const std::exception& e) {
+            comum::log_linha(QStringLiteral("[FICHA] erro lendo paciente do json: %1").arg(erro_de(e)));
+        }
+    }
+    // 3. Nobody to print.
+    if (slug.isEmpty()) {
+        _alert(QStringLiteral("Ficha"), QStringLiteral("Selecione um paciente antes de gerar a ficha."));
+        return {};
+    }
+    try {
+        // 4. The patient becomes the active one everywhere.
+        _odo_paciente_atual = slug;
+        _cad_paciente_sel = slug;
+        paciente_ativo = slug;
+        comum::log_linha(QStringLiteral("[FICHA] paciente ativo: %1").arg(slug));
+
+        // 5. The name printed.
+        const core::Json ficha =
+            core::ler_objeto_json(storage::ficha_path(m_base, slug)).value_or(core::Json::object());
+        QString nome = core::texto_json(ficha, "nome").trimmed();
+        if (nome.isEmpty()) nome = storage::titulo_slug(slug);
+
+        // 6. The clinic.
+        const ficha_pdf::DadosClinica clinica = ficha_pdf::dados_da_clinica(m_base);
+
+        // 7-9. The records and their entries.
+        const QString pasta_odonto = storage::patient_folder(m_base, slug, QStringLiteral("odontograma"));
+        QStringList registros;
+        if (especifico) {
+            if (QFileInfo(json_especifico).isFile()) registros << json_especifico;
+        } else {
+            registros = storage::list_jsons(pasta_odonto);
+        }
+        const auto entradas = ficha_pdf::entradas_dos_registros(registros);
+
+        // 10. The agreed value.
+        const std::optional<double> valor = ficha_pdf::valor_do_orcamento(ficha);
+
+        // 11. The PDF.
+        const QString pdf = ficha_pdf::gerar_ficha_historico_pdf(nome, entradas, storage::patient_folder(m_base, slug),
+                                                                 clinica, valor);
+        comum::log_linha(QStringLiteral("[FICHA] PDF gerado: %1").arg(pdf));
+        return pdf;
+    } catch (const std::exception& e) {
+        comum::log_linha(QStringLiteral("[FICHA] erro geral: %1").arg(erro_de(e)));
+        _alert(QStringLiteral("Ficha"), QStringLiteral("Não foi possível gerar a ficha."));
+        return {};
+    }
+}

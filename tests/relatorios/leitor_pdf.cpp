@@ -86,6 +86,16 @@ QStringList imagens(const QString& pdf) {
     return r;
 }
 
+QStringList negritos(const QString& pdf) {
+    const QString xml = QString::fromUtf8(
+        rodar(QStringLiteral("pdftohtml"), {QStringLiteral("-xml"), QStringLiteral("-stdout"), QStringLiteral("-i"), pdf}));
+    static const QRegularExpression re(QStringLiteral("<b>(.*?)</b>"));
+    QStringList r;
+    auto it = re.globalMatch(xml);
+    while (it.hasNext()) r << entidades(it.next().captured(1)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    return r;
+}
+
 QImage pagina(const QString& pdf, int numero, double dpmm) {
     QTemporaryDir dir;
     const QString prefixo = dir.filePath(QStringLiteral("p"));

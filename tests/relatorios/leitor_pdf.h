@@ -25,6 +25,8 @@ int paginas(const QString& pdf);
 QStringList fontes(const QString& pdf);
 // Lines of `pdfimages -list` after its header: "page num type width height color ...".
 QStringList imagens(const QString& pdf);
+// Every word set in bold (pdftohtml marks them), in reading order.
+QStringList negritos(const QString& pdf);
 // One page rendered at `dpmm` pixels per millimetre.
 QImage pagina(const QString& pdf, int numero, double dpmm = 4.0);
 

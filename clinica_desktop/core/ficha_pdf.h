@@ -1,0 +1,69 @@
+#pragma once
+
+// The treatment history of one patient as an A4 PDF ("FICHA DE ATENDIMENTO
+// ODONTOLÓGICO"): the clinic's logo and identity, the patient, one table row per tooth
+// annotation of every saved chart, the agreed treatment value and a closing line. Also the
+// gathering of that history from the patient's chart records.
+
+#include "clinica_desktop/core/json_io.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace ficha_pdf {
+
+// One table row.
+struct EntradaHistorico {
+    QDateTime data;     // the record's date and time
+    QString descricao;  // "Dente 11 – Restauração", or the text alone
+    QString modo;       // the record's chart mode, "adulto" or "infantil"
+    QString dente;      // tooth code, possibly empty
+};
+
+// The clinic as printed: the six settings and the logo's path when there is one.
+struct DadosClinica {
+    QString nome_clinica, telefone, email, endereco, nome_dentista, cro;
+    std::optional<QString> logo_path;
+};
+
+// Writes "ficha_tratamento_{ts}.pdf" (ts = local time now) into `out_dir` and returns its
+// path; a file of the same name is replaced. `valor_orcamento` prints the value box when
+// given (0 included). Raises std::exception (core::ErroArquivo, pdf::ErroPdf) when the
+// file cannot be written.
+QString gerar_ficha_historico_pdf(const QString& paciente_nome, const std::vector<EntradaHistorico>& procedimentos,
+                                  const QString& out_dir, const DadosClinica& clinic,
+                                  std::optional<double> valor_orcamento = std::nullopt);
+// The same at a given moment (file name).
+QString gerar_ficha_historico_pdf_em(const QDateTime& agora, const QString& paciente_nome,
+                                     const std::vector<EntradaHistorico>& procedimentos, const QString& out_dir,
+                                     const DadosClinica& clinic, std::optional<double> valor_orcamento = std::nullopt);
+
+// "14/03/2025 09:30"; an invalid date-time gives the current local date and time.
+QString _fmt_dt(const QDateTime& valor);
+
+// ---- gathering the history from the store ----------------------------------------------
+
+// The date of a chart record: the first run of eight digits, "_" and six digits in its file
+// name, else (no such run) the file's modification time. Raises std::runtime_error when the
+// run is there but is no valid date, or when the file has no time at all.
+QDateTime data_do_registro(const QString& caminho);
+
+// The history entries of the records, in the given order, sorted by date (stable). A record
+// that cannot be read or is malformed logs "[FICHA] erro lendo {path}: {e}" and gives the
+// entries taken before the fault.
+std::vector<EntradaHistorico> entradas_dos_registros(const QStringList& caminhos);
+
+// The agreed value of a patient record: `orcamento`.`valor_final`. No value when either is
+// absent (or null). `orcamento` that is not an object logs "[FICHA] erro lendo orçamento:
+// {e}" and gives no value; a `valor_final` that is not a number raises std::runtime_error.
+std::optional<double> valor_do_orcamento(const core::Json& ficha);
+
+// The clinic as stored under the resource base: clinica.json (its failure logged as
+// "[FICHA] erro lendo clinica.json: {e}", leaving the empty texts) and logo.png when it
+// exists.
+DadosClinica dados_da_clinica(const QString& base);
+
+}  // namespace ficha_pdf

@@ -1,0 +1,261 @@
+// The settings screen in the real program: form, save, logo import and preview, removal,
+// and the logo chooser popup.
+
+#include "apoio.h"
+#include "clinica_desktop/core/json_io.h"
+#include "clinica_desktop/main_app.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileSystemModel>
+#include <QImage>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// The message popups open now, as (title, text).
+std::vector<std::pair<QString, QString>> alertas() {
+    std::vector<std::pair<QString, QString>> r;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() != "popup_mensagem" || !w->isVisible()) continue;
+        auto* msg = w->findChild<QLabel*>("popup_msg");
+        r.emplace_back(w->windowTitle(), msg ? msg->text() : QString());
+    }
+    return r;
+}
+void fechar_alertas() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == "popup_mensagem") w->close();
+    apoio::esperar(10);
+}
+
+class TelaConfig : public ::testing::Test {
+protected:
+    void SetUp() override { iniciar(); }
+    void TearDown() override {
+        fechar_alertas();
+        app.reset();
+    }
+    void iniciar() {
+        fechar_alertas();
+        app.reset();
+        app = std::make_unique<MainApp>(base.caminho());
+        app->build();
+        apoio::esperar(30);  // the deferred set-ups of the first frame
+    }
+    QLineEdit* inp(const char* id) { return app->w<QLineEdit>("configpage", id); }
+    QLabel* preview() { return app->w<QLabel>("configpage", "img_logo_preview"); }
+    QAbstractButton* botao(const char* id) { return app->w<QAbstractButton>("configpage", id); }
+    QString logo() const { return base.em("dados_local/config/logo/logo.png"); }
+
+    apoio::BaseTemporaria base;
+    std::unique_ptr<MainApp> app;
+};
+
+TEST_F(TelaConfig, FormLoadsSavesAndDropsOtherKeys) {
+    base.escrever("dados_local/config/clinica.json",
+                  R"({"nome_clinica": "Sorriso", "extra": "x", "cro": "SP-123", "email": "a@b.c"})");
+    iniciar();
+    ASSERT_TRUE(inp("inp_nome_clinica"));
+    EXPECT_EQ(inp("inp_nome_clinica")->text(), "Sorriso");
+    EXPECT_EQ(inp("inp_cro")->text(), "SP-123");
+    EXPECT_EQ(inp("inp_telefone")->text(), "");
+
+    inp("inp_telefone")->setText("  (11) 5555-0000 ");
+    inp("inp_endereco")->setText(QString::fromUtf8("Rua São João, 10"));
+    botao("btn_salvar_config")->click();
+    const auto json = core::ler_objeto_json(base.em("dados_local/config/clinica.json"));
+    ASSERT_TRUE(json);
+    std::vector<std::string> chaves;
+    for (auto it = json->begin(); it != json->end(); ++it) chaves.push_back(it.key());
+    EXPECT_EQ(chaves, (std::vector<std::string>{"nome_clinica", "telefone", "email", "endereco", "nome_dentista", "cro"}));
+    EXPECT_EQ((*json)["telefone"], "(11) 5555-0000");
+    EXPECT_EQ((*json)["endereco"], "Rua São João, 10");
+    ASSERT_EQ(alertas().size(), 1u);
+    EXPECT_EQ(alertas()[0], std::make_pair(QString("Configurações"), QString("Configurações salvas com sucesso.")));
+}
+
+TEST_F(TelaConfig, EmptyFormSavesSixEmptyKeys) {
+    botao("btn_salvar_config")->click();
+    EXPECT_EQ(base.ler("dados_local/config/clinica.json"),
+              QByteArray("{\n  \"nome_clinica\": \"\",\n  \"telefone\": \"\",\n  \"email\": \"\",\n  \"endereco\": \"\",\n"
+                         "  \"nome_dentista\": \"\",\n  \"cro\": \"\"\n}"));
+    ASSERT_EQ(alertas().size(), 1u);
+    EXPECT_EQ(alertas()[0].second, "Configurações salvas com sucesso.");
+}
+
+TEST_F(TelaConfig, BrokenFileIsLoggedAndSaveFailureIsReported) {
+    base.escrever("dados_local/config/clinica.json", "{quebrado");
+    testing::internal::CaptureStdout();
+    iniciar();
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("[CONFIG] Falha ao ler clinica.json: "), std::string::npos) << log;
+    EXPECT_EQ(inp("inp_nome_clinica")->text(), "");
+
+    // A folder where the file should be makes the write fail.
+    base.remover("dados_local/config/clinica.json");
+    base.escrever("dados_local/config/clinica.json/x", "");
+    testing::internal::CaptureStdout();
+    botao("btn_salvar_config")->click();
+    const std::string log2 = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log2.find("[CONFIG] Falha ao salvar clinica.json: "), std::string::npos) << log2;
+    ASSERT_EQ(alertas().size(), 1u);
+    EXPECT_EQ(alertas()[0], std::make_pair(QString("Configurações"), QString("Não foi possível salvar. Tente novamente.")));
+}
+
+TEST_F(TelaConfig, ImportReplaceAndRemoveTheLogo) {
+    ASSERT_TRUE(preview());
+    EXPECT_TRUE(preview()->pixmap().isNull());
+
+    QImage vermelho(300, 100, QImage::Format_RGB32);
+    vermelho.fill(Qt::red);
+    ASSERT_TRUE(vermelho.save(base.em("LOGO.JPG"), "JPG"));
+    app->_handle_logo_selected(base.em("LOGO.JPG"));
+    EXPECT_TRUE(alertas().empty());
+    ASSERT_TRUE(QFileInfo::exists(logo()));
+    ASSERT_FALSE(preview()->pixmap().isNull());
+    EXPECT_GT(qRed(preview()->pixmap().toImage().pixel(10, preview()->pixmap().height() / 2)), 200);
+
+    // The same file name with new content: the preview shows the new picture.
+    QImage azul(100, 100, QImage::Format_RGB32);
+    azul.fill(Qt::blue);
+    ASSERT_TRUE(azul.save(base.em("azul.png")));
+    app->_handle_logo_selected(base.em("azul.png"));
+    const QImage mostrada = preview()->pixmap().toImage();
+    EXPECT_GT(qBlue(mostrada.pixel(mostrada.width() / 2, mostrada.height() / 2)), 200);
+    EXPECT_EQ(mostrada.width(), mostrada.height());
+
+    botao("btn_logo_remove")->click();
+    EXPECT_FALSE(QFileInfo::exists(logo()));
+    EXPECT_TRUE(preview()->pixmap().isNull());
+    // Again with no logo: no message, preview stays blank.
+    botao("btn_logo_remove")->click();
+    EXPECT_TRUE(alertas().empty());
+    EXPECT_TRUE(preview()->pixmap().isNull());
+}
+
+TEST_F(TelaConfig, ImportRefusalsAndFailures) {
+    base.escrever("vazio.png", "");
+    base.escrever("grande.png", QByteArray(1048577, 'x'));
+    base.escrever("logo.bmp", "x");
+    struct Caso {
+        QString arquivo;
+        const char* mensagem;
+        bool loga;
+    };
+    const Caso casos[] = {
+        {base.em("nada.png"), "Arquivo não encontrado.", false},
+        {base.em("logo.bmp"), "Formato inválido. Use PNG ou JPG.", false},
+        {base.em("grande.png"), "Arquivo maior que 1 MB. Escolha uma imagem menor.", false},
+        {base.em("vazio.png"), "Não foi possível salvar o logo.\nTente outra imagem.", true},
+    };
+    for (const Caso& c : casos) {
+        testing::internal::CaptureStdout();
+        app->_handle_logo_selected(c.arquivo);
+        const std::string log = testing::internal::GetCapturedStdout();
+        const auto a = alertas();
+        ASSERT_EQ(a.size(), 1u) << c.arquivo.toStdString();
+        EXPECT_EQ(a[0], std::make_pair(QString("Logo"), QString::fromUtf8(c.mensagem)));
+        EXPECT_EQ(log.find("[CONFIG] Erro ao salvar logo: ") != std::string::npos, c.loga) << log;
+        EXPECT_FALSE(QFileInfo::exists(logo()));
+        fechar_alertas();
+    }
+}
+
+class Chooser : public TelaConfig {
+protected:
+    void SetUp() override {
+        TelaConfig::SetUp();
+        casa = std::make_unique<QTemporaryDir>();
+        antigo_home = qgetenv("HOME");
+        qputenv("HOME", casa->path().toUtf8());
+    }
+    void TearDown() override {
+        qputenv("HOME", antigo_home);
+        TelaConfig::TearDown();
+    }
+    QWidget* popup() const { return app->_logo_popup; }
+    QListView* vista() const { return popup()->findChild<QListView*>("fc_logo"); }
+    QPushButton* escolher() const { return popup()->findChild<QPushButton*>("btn_logo_escolher"); }
+    // Names listed by the chooser once its folder has been read.
+    QStringList listados() {
+        auto* m = qobject_cast<QFileSystemModel*>(vista()->model());
+        for (int i = 0; i < 200 && m->rowCount(vista()->rootIndex()) == 0; ++i) apoio::esperar(10);
+        apoio::esperar(50);
+        QStringList r;
+        for (int i = 0; i < m->rowCount(vista()->rootIndex()); ++i) r << m->index(i, 0, vista()->rootIndex()).data().toString();
+        r.sort();
+        return r;
+    }
+    void selecionar(const QString& nome) {
+        auto* m = qobject_cast<QFileSystemModel*>(vista()->model());
+        const QModelIndex i = m->index(QDir(m->rootPath()).filePath(nome));
+        ASSERT_TRUE(i.isValid()) << nome.toStdString();
+        vista()->selectionModel()->select(i, QItemSelectionModel::ClearAndSelect);
+    }
+    std::unique_ptr<QTemporaryDir> casa;
+    QByteArray antigo_home;
+};
+
+TEST_F(Chooser, StartFolderRule) {
+    const QString h = casa->path();
+    EXPECT_EQ(app->_pick_initial_dir_for_logo(), h);
+    for (const char* pasta : {"Área de Trabalho", "Desktop", "Imagens", "Pictures"}) {
+        QDir(h).mkpath(QString::fromUtf8(pasta));
+        EXPECT_EQ(app->_pick_initial_dir_for_logo(), QDir(h).filePath(QString::fromUtf8(pasta)));
+    }
+    qputenv("HOME", (h + "/nao_existe").toUtf8());
+    EXPECT_EQ(app->_pick_initial_dir_for_logo(), app->base());
+}
+
+TEST_F(Chooser, ListsImagesOnlyAndChoosesTheSelectedFile) {
+    QDir(casa->path()).mkpath("Pictures/sub");
+    const QString pics = QDir(casa->path()).filePath("Pictures");
+    QImage img(60, 20, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    img.save(pics + "/a.png");
+    img.save(pics + "/B.JPG", "JPG");
+    img.save(pics + "/c.jpeg", "JPG");
+    img.save(pics + "/.oculto.png");
+    QFile(pics + "/notas.txt").open(QIODevice::WriteOnly);
+
+    botao("btn_logo_load")->click();
+    ASSERT_TRUE(popup());
+    EXPECT_EQ(popup()->windowTitle(), "Escolher logo (PNG/JPG até 1 MB)");
+    EXPECT_EQ(popup()->size(), app->janela()->size() * 0.9);
+    EXPECT_EQ(vista()->viewMode(), QListView::IconMode);
+    EXPECT_EQ(listados(), (QStringList{"B.JPG", "a.png", "c.jpeg", "sub"}));
+    EXPECT_FALSE(escolher()->isEnabled());
+    selecionar("sub");
+    EXPECT_FALSE(escolher()->isEnabled());  // a folder cannot be chosen
+    selecionar("B.JPG");
+    EXPECT_TRUE(escolher()->isEnabled());
+    escolher()->click();
+    apoio::esperar(10);
+    EXPECT_FALSE(popup());
+    EXPECT_TRUE(QFileInfo::exists(logo()));
+    EXPECT_FALSE(preview()->pixmap().isNull());
+}
+
+TEST_F(Chooser, CancelChangesNothing) {
+    QImage img(60, 20, QImage::Format_RGB32);
+    img.fill(Qt::red);
+    img.save(casa->path() + "/a.png");
+    botao("btn_logo_load")->click();
+    EXPECT_EQ(listados(), QStringList{"a.png"});
+    selecionar("a.png");
+    popup()->findChild<QPushButton*>("btn_logo_cancelar")->click();
+    apoio::esperar(10);
+    EXPECT_FALSE(popup());
+    EXPECT_FALSE(QFileInfo::exists(logo()));
+    EXPECT_TRUE(preview()->pixmap().isNull());
+}
+
+}  // namespace
