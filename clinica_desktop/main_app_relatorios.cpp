@@ -171,8 +171,7 @@ QString MainApp::gerar_ficha_pdf(const QString& paciente_slug, const QString& js
         comum::log_linha(QStringLiteral("[FICHA] paciente ativo: %1").arg(slug));
 
         // 5. The name printed.
-        const core::Json ficha =
-            core::ler_objeto_json(storage::ficha_path(m_base, slug)).value_or(core::Json::object());
+        const core::Json ficha = storage::load_patient_profile(m_base, slug);
         QString nome = core::texto_json(ficha, "nome").trimmed();
         if (nome.isEmpty()) nome = storage::titulo_slug(slug);
 
