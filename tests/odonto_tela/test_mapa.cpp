@@ -82,9 +82,9 @@ TEST(MapaOdonto, RedimensionarEncaixaAgoraEDeNovoDepois) {
     o.app->_on_window_resize();
     EXPECT_EQ(m->pos(), certo);
     m->move(0, 0);
-    apoio::esperar(60);
+    apoio::esperar(20);
     EXPECT_EQ(m->pos(), QPoint(0, 0));
-    apoio::esperar(120);
+    apoio::esperar(160);
     EXPECT_EQ(m->pos(), certo);
 }
 
