@@ -20,6 +20,14 @@ namespace {
 
 QString erro_de(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
+// A busy cursor while a report is made (it blocks the window for that time).
+struct CursorOcupado {
+    CursorOcupado() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~CursorOcupado() { QApplication::restoreOverrideCursor(); }
+    CursorOcupado(const CursorOcupado&) = delete;
+    CursorOcupado& operator=(const CursorOcupado&) = delete;
+};
+
 }  // namespace
 
 FichaPopup::FichaPopup(MainApp* app, const QString& slug)
@@ -125,7 +133,11 @@ namespace {
 void acao_ficha(MainApp* app, const QString& arg, const char* rotulo) {
     const QString slug = arg.isEmpty() ? app->_paciente_atual() : arg;
     comum::log_linha(QStringLiteral("[FICHA] paciente ativo%1: %2").arg(QString::fromLatin1(rotulo), slug));
-    const QString pdf = app->gerar_ficha_pdf(slug);
+    QString pdf;
+    {
+        CursorOcupado ocupado;
+        pdf = app->gerar_ficha_pdf(slug);
+    }
     if (!pdf.isEmpty()) app->abrir_arquivo_sistema(pdf);
 }
 }  // namespace
