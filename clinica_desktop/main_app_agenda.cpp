@@ -33,29 +33,24 @@ QString cor_css(double r, double g, double b, double a) {
         .arg(qRound(a * 255));
 }
 
-// A flat button of the lists and the calendar: a solid fill, white text, fixed height.
-// The stylesheet holds the height too: a stylesheet's own minimum would otherwise win over
-// a fixed height when the button is polished.
-QPushButton* botao_plano(const QString& texto, int altura, const QString& fundo, QWidget* pai,
-                         bool a_esquerda = false) {
+// A flat button of the lists and the calendar. Its fill, white text and height come from
+// the stylesheet rules for its `item_lista` kind (one shared stylesheet: a stylesheet of its
+// own on each of thousands of buttons made filling a list take seconds); the fixed height
+// holds without a stylesheet too.
+QPushButton* botao_plano(const QString& texto, int altura, const char* tipo, QWidget* pai) {
     auto* b = new QPushButton(texto, pai);
     b->setFlat(true);
     b->setFixedHeight(altura);
     b->setAccessibleName(texto);
     b->setCursor(Qt::PointingHandCursor);
-    b->setProperty("fundo", fundo);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: #ffffff; border: none; border-radius: 6px;"
-                                    " padding: 0 12px; min-height: %2px; max-height: %2px; %3 }"
-                                    "QPushButton:hover { border: 2px solid #0d8cff; }"
-                                    "QPushButton:focus { border: 2px solid #7cc0ff; }")
-                         .arg(fundo)
-                         .arg(altura)
-                         .arg(a_esquerda ? QStringLiteral("text-align: left;") : QString()));
+    b->setProperty("item_lista", QString::fromLatin1(tipo));
     return b;
 }
 
-// Removes every item of a container's layout; the widgets are deleted once control returns
-// to the event loop, so a button may safely empty the list it sits in.
+// Removes every item of a container's layout. The widgets are hidden now and deleted once
+// control returns to the event loop, so a button may safely empty the list it sits in; they
+// are not taken out of their parent one by one, which walks the window's focus chain for each
+// widget and made a list of thousands of patients take many seconds.
 QLayout* esvaziar(QWidget* container) {
     QLayout* lay = container->layout();
     if (!lay) {
@@ -65,7 +60,6 @@ QLayout* esvaziar(QWidget* container) {
     while (QLayoutItem* item = lay->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();
-            w->setParent(nullptr);
             w->deleteLater();
         }
         delete item;
@@ -149,7 +143,6 @@ void MainApp::_ag_render_calendar() {
         while (QLayoutItem* item = antiga->takeAt(0)) {
             if (QWidget* w = item->widget()) {
                 w->hide();
-                w->setParent(nullptr);
                 w->deleteLater();
             }
             delete item;
@@ -174,8 +167,6 @@ void MainApp::_ag_render_calendar() {
 
     const QDate hoje = QDate::currentDate();
     const bool mes_atual = hoje.month() == mes && hoje.year() == ano;
-    const QString fundo_dia = cor_css(0.1, 0.1, 0.1, 1);
-    const QString fundo_hoje = cor_css(0.05, 0.45, 0.95, 0.8);
     const auto semanas = agenda::grade_mes(ano, mes);
     for (size_t l = 0; l < semanas.size(); ++l) {
         for (int c = 0; c < 7; ++c) {
@@ -189,7 +180,7 @@ void MainApp::_ag_render_calendar() {
                 continue;
             }
             const bool eh_hoje = mes_atual && dia == hoje.day();
-            auto* b = botao_plano(QString::number(dia), 40, eh_hoje ? fundo_hoje : fundo_dia, grade_w);
+            auto* b = botao_plano(QString::number(dia), 40, eh_hoje ? "hoje" : "dia", grade_w);
             b->setObjectName(QStringLiteral("ag_dia_%1").arg(dia));
             b->setProperty("hoje", eh_hoje);
             b->setAccessibleName(QStringLiteral("Dia %1").arg(dia));
@@ -250,14 +241,18 @@ void MainApp::ag_buscar_paciente(const QString& termo) {
     } catch (const std::exception& e) {
         comum::log_linha(QStringLiteral("[AGENDA] Falha ao buscar pacientes: %1").arg(QString::fromUtf8(e.what())));
     }
+    // Filled while hidden: the new buttons are then shown and laid out once, instead of the
+    // whole list being laid out again for each button shown.
+    const bool visivel = !lista->isHidden();
+    lista->hide();
     QLayout* lay = esvaziar(lista);
-    const QString fundo = cor_css(0.15, 0.15, 0.15, 1);
     for (const QString& slug : nomes) {
-        auto* b = botao_plano(slug, 36, fundo, lista, true);
+        auto* b = botao_plano(slug, 36, "ag_paciente", lista);
         connect(b, &QPushButton::clicked, this, [this, slug] { _ag_select_paciente(slug); });
         lay->addWidget(b);
     }
     if (auto* caixa = qobject_cast<QBoxLayout*>(lay)) caixa->addStretch(1);
+    lista->setVisible(visivel);
     if (auto* rotulo = w<QLabel>(kTela, QStringLiteral("ag_lbl_sel"))) rotulo->setText(kSemPaciente);
 }
 

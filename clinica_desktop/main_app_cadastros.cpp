@@ -22,32 +22,23 @@ namespace {
 const QString kTela = QStringLiteral("cadastrospage");
 const QString kSemPaciente = QStringLiteral("Paciente selecionado: —");
 
-QString cor_css(double r, double g, double b, double a) {
-    return QStringLiteral("rgba(%1, %2, %3, %4)")
-        .arg(qRound(r * 255))
-        .arg(qRound(g * 255))
-        .arg(qRound(b * 255))
-        .arg(qRound(a * 255));
-}
-
-// A flat list button: a solid fill, white text, fixed height (kept in the stylesheet too,
-// whose own minimum would otherwise win when the button is polished).
-QPushButton* botao_lista(const QString& texto, const QString& fundo, QWidget* pai) {
+// A flat list button. Its fill, white text and 36 px height come from the stylesheet rules
+// for its `item_lista` kind (one shared stylesheet: a stylesheet of its own on each of
+// thousands of buttons made a full list take seconds); the fixed height holds without a
+// stylesheet too.
+QPushButton* botao_lista(const QString& texto, const char* tipo, QWidget* pai) {
     auto* b = new QPushButton(texto, pai);
     b->setFlat(true);
     b->setFixedHeight(36);
     b->setAccessibleName(texto);
     b->setCursor(Qt::PointingHandCursor);
-    b->setProperty("fundo", fundo);
-    b->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: #ffffff; border: none; border-radius: 6px;"
-                                    " padding: 0 12px; min-height: 36px; max-height: 36px; text-align: left; }"
-                                    "QPushButton:hover { border: 2px solid #0d8cff; }"
-                                    "QPushButton:focus { border: 2px solid #7cc0ff; }")
-                         .arg(fundo));
+    b->setProperty("item_lista", QString::fromLatin1(tipo));
     return b;
 }
 
-// Empties a list container; its widgets are deleted once control returns to the event loop.
+// Empties a list container. Its widgets are hidden now and deleted once control returns to
+// the event loop (taking thousands of them out of their parent one by one walks the window's
+// focus chain for each and takes many seconds).
 QBoxLayout* esvaziar(QWidget* container) {
     auto* lay = qobject_cast<QBoxLayout*>(container->layout());
     if (!lay) {
@@ -58,7 +49,6 @@ QBoxLayout* esvaziar(QWidget* container) {
     while (QLayoutItem* item = lay->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();
-            w->setParent(nullptr);
             w->deleteLater();
         }
         delete item;
@@ -112,16 +102,18 @@ void MainApp::cad_atualizar_lista() { cad_buscar(); }
 void MainApp::_cad_preencher_lista_pacientes(const QStringList& nomes) {
     QWidget* lista = _cad_widgets()[2];
     if (!lista) return;
+    // Filled while hidden: the new buttons are then shown and laid out once, instead of the
+    // whole list being laid out again for each button shown.
+    const bool visivel = !lista->isHidden();
+    lista->hide();
     QBoxLayout* lay = esvaziar(lista);
-    const QString fundo = cor_css(0.12, 0.12, 0.12, 1);
-    lista->setUpdatesEnabled(false);
     for (const QString& slug : nomes) {
-        auto* b = botao_lista(slug, fundo, lista);
+        auto* b = botao_lista(slug, "paciente", lista);
         connect(b, &QPushButton::clicked, this, [this, slug] { cad_selecionar_paciente(slug); });
         lay->addWidget(b);
     }
     lay->addStretch(1);
-    lista->setUpdatesEnabled(true);
+    lista->setVisible(visivel);
 }
 
 void MainApp::cad_selecionar_paciente(const QString& nome_slug) {
@@ -131,6 +123,8 @@ void MainApp::cad_selecionar_paciente(const QString& nome_slug) {
         lbl->setText(QStringLiteral("Paciente selecionado: %1").arg(nome_slug));
     QWidget* lista = ws[3];
     if (!lista) return;
+    const bool visivel = !lista->isHidden();
+    lista->hide();  // filled while hidden, then laid out once
     QBoxLayout* lay = esvaziar(lista);
     QStringList registros;
     try {
@@ -138,14 +132,14 @@ void MainApp::cad_selecionar_paciente(const QString& nome_slug) {
     } catch (const std::exception& e) {
         comum::log_linha(QStringLiteral("[CAD] Falha ao listar atendimentos: %1").arg(QString::fromUtf8(e.what())));
     }
-    const QString fundo = cor_css(0.15, 0.15, 0.15, 1);
     for (const QString& caminho : registros) {
-        auto* b = botao_lista(cadastros::rotulo_atendimento(caminho), fundo, lista);
+        auto* b = botao_lista(cadastros::rotulo_atendimento(caminho), "registro", lista);
         b->setProperty("json_path", caminho);
         connect(b, &QPushButton::clicked, this, [this, caminho] { _cad_exportar_pdf_from_json(caminho); });
         lay->addWidget(b);
     }
     lay->addStretch(1);
+    lista->setVisible(visivel);
 }
 
 void MainApp::_cad_exportar_pdf_from_json(const QString& json_path) {

@@ -39,12 +39,24 @@ struct AppTeste {
         apoio::esperar(1);
     }
 
-    // Texts of the buttons (or labels) directly inside a list container, in order.
+    // Texts of the buttons (or labels) directly inside a list container, in order; widgets
+    // already taken out of the list (hidden, deleted later) do not count.
+    // Widgets of kind T directly inside `pai` that are still in use (not hidden on removal).
+    template <typename T = QPushButton>
+    static QList<T*> filhos(QWidget* pai) {
+        QList<T*> out;
+        if (!pai) return out;
+        for (T* b : pai->findChildren<T*>(QString(), Qt::FindDirectChildrenOnly))
+            if (!b->isHidden()) out << b;
+        return out;
+    }
+
     template <typename T = QPushButton>
     static QStringList textos(QWidget* lista) {
         QStringList out;
         if (!lista) return out;
-        for (T* b : lista->findChildren<T*>(QString(), Qt::FindDirectChildrenOnly)) out << b->text();
+        for (T* b : lista->findChildren<T*>(QString(), Qt::FindDirectChildrenOnly))
+            if (!b->isHidden()) out << b->text();
         return out;
     }
 };

@@ -50,7 +50,6 @@ TEST(AgendaTela, CalendarioMostraOMesCorrenteEAtravessaOAno) {
     auto* hoje_btn = t.app.w<QPushButton>(kTela, QStringLiteral("ag_dia_%1").arg(hoje.day()));
     ASSERT_TRUE(hoje_btn);
     EXPECT_TRUE(hoje_btn->property("hoje").toBool());
-    EXPECT_EQ(hoje_btn->property("fundo").toString(), QStringLiteral("rgba(13, 115, 242, 204)"));
 
     t.mostrar_mes(1, 2025);
     t.app.ag_mudar_mes(-1);
@@ -77,8 +76,8 @@ TEST(AgendaTela, GradeDeMarco2025ECliqueNoDia) {
     ASSERT_TRUE(dia1);
     EXPECT_EQ(dia1->text(), QStringLiteral("1"));
     // Not the current month: no day is highlighted.
-    for (auto* b : t.wid("ag_grid_cal")->findChildren<QPushButton*>()) EXPECT_FALSE(b->property("hoje").toBool());
-    EXPECT_EQ(t.wid("ag_grid_cal")->findChildren<QPushButton*>().size(), 31);
+    for (auto* b : AppTeste::filhos(t.wid("ag_grid_cal"))) EXPECT_FALSE(b->property("hoje").toBool());
+    EXPECT_EQ(AppTeste::filhos(t.wid("ag_grid_cal")).size(), 31);
 
     QTest::mouseClick(t.app.w<QPushButton>(kTela, QStringLiteral("ag_dia_5")), Qt::LeftButton);
     EXPECT_EQ(t.campo("ag_inp_data")->text(), QStringLiteral("05/03/2025"));
@@ -86,8 +85,8 @@ TEST(AgendaTela, GradeDeMarco2025ECliqueNoDia) {
     t.mostrar_mes(2, 2026);
     apoio::esperar(5);
     EXPECT_EQ(t.linhas_calendario(), 5);
-    EXPECT_EQ(t.wid("ag_grid_cal")->findChildren<QPushButton*>().size(), 28);
-    EXPECT_EQ(t.wid("ag_grid_cal")->findChildren<QLabel*>().size(), 7);  // the header; no empty cell
+    EXPECT_EQ(AppTeste::filhos(t.wid("ag_grid_cal")).size(), 28);
+    EXPECT_EQ(AppTeste::filhos<QLabel>(t.wid("ag_grid_cal")).size(), 7);  // the header; no empty cell
 }
 
 TEST(AgendaTela, CamposDeHoraLimitamEFixamAoSairDoFoco) {
@@ -251,7 +250,7 @@ TEST(AgendaTela, BuscaESelecaoDoPaciente) {
     QTest::keyClick(t.campo("ag_inp_busca"), Qt::Key_Return);
     EXPECT_EQ(AppTeste::textos(lista), QStringList{QStringLiteral("maria_jose_santos")});
 
-    QTest::mouseClick(lista->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly).at(0), Qt::LeftButton);
+    QTest::mouseClick(AppTeste::filhos(lista).at(0), Qt::LeftButton);
     EXPECT_EQ(t.app._ag_paciente_sel, QStringLiteral("maria_jose_santos"));
     EXPECT_EQ(t.texto("ag_lbl_sel"), QStringLiteral("Paciente selecionado: maria_jose_santos"));
     EXPECT_TRUE(abrir->isEnabled());

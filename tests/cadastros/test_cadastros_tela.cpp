@@ -21,7 +21,7 @@ struct Cadastros : AppTeste {
     QString texto(const char* id) { return app.w<QLabel>(kTela, QString::fromLatin1(id))->text(); }
     QString pac(const QString& rel) { return QStringLiteral("dados_local/pacientes/") + rel; }
     QPushButton* botao(const char* lista, int i) {
-        return wid(lista)->findChildren<QPushButton*>(QString(), Qt::FindDirectChildrenOnly).value(i);
+        return AppTeste::filhos(wid(lista)).value(i);
     }
 };
 
