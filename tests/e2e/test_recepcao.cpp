@@ -4,7 +4,14 @@
 #include "apoio_e2e.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QFileInfo>
+#include <QFileSystemModel>
+#include <QImage>
+#include <QListView>
+#include <QPainter>
+#include <QPushButton>
+#include <QRegularExpression>
 
 namespace {
 
@@ -17,8 +24,47 @@ struct Paciente {
     const char* nascimento;
 };
 
+// The visible list button whose text is `texto`, under `lista`.
+QPushButton* botao_da_lista(QWidget* lista, const QString& texto) {
+    if (!lista) return nullptr;
+    for (QPushButton* b : lista->findChildren<QPushButton*>()) {
+        if (b->isVisible() && b->text() == texto) return b;
+    }
+    return nullptr;
+}
+
+QStringList textos_da_lista(QWidget* lista) {
+    QStringList t;
+    if (!lista) return t;
+    for (QPushButton* b : lista->findChildren<QPushButton*>()) {
+        if (b->isVisible()) t << b->text();
+    }
+    return t;
+}
+
+QWidget* janela_visivel(const QString& nome) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->objectName() == nome) return w;
+    }
+    return nullptr;
+}
+
 TEST(DiaDaRecepcao, DoPrimeiroInicioAoReinicio) {
     e2e::Programa p(QStringLiteral("recepcao"));
+    // The clinic's logo waits in the user's pictures folder, where the chooser starts.
+    QTemporaryDir casa;
+    QDir().mkpath(QDir(casa.path()).filePath(QStringLiteral("Pictures")));
+    {
+        QImage logo(320, 200, QImage::Format_ARGB32);
+        logo.fill(QColor(13, 140, 255));
+        QPainter pintor(&logo);
+        pintor.setPen(Qt::white);
+        pintor.setFont(QFont(QStringLiteral("DejaVu Sans"), 40, QFont::Bold));
+        pintor.drawText(logo.rect(), Qt::AlignCenter, QStringLiteral("Sorriso"));
+        pintor.end();
+        ASSERT_TRUE(logo.save(QDir(casa.path()).filePath(QStringLiteral("Pictures/logo_clinica.png"))));
+    }
+    qputenv("HOME", casa.path().toLocal8Bit());
     MainApp& app = p.iniciar();
 
     // 1. First start: the environment question, with "remember" on.
@@ -59,12 +105,119 @@ TEST(DiaDaRecepcao, DoPrimeiroInicioAoReinicio) {
     EXPECT_TRUE(jose.contains(QStringLiteral("(11) 96666-3333")));
     EXPECT_EQ(QDir(p.base().em(QStringLiteral("dados_local/pacientes"))).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size(), 2);
 
-    // 7. Restart: the reception opens directly and every record is still there.
+    // 3. Two appointments for José, the later one booked first.
+    const QString ag = QStringLiteral("agendapage");
+    p.clicar(QStringLiteral("menupage"), QStringLiteral("btn_menu_agenda"));
+    EXPECT_EQ(app.tela_atual(), ag);
+    p.digitar(ag, QStringLiteral("ag_inp_busca"), QStringLiteral("jose"));
+    p.clicar(ag, QStringLiteral("ag_btn_buscar"));
+    QWidget* lista_ag = p.widget(ag, QStringLiteral("ag_lista_pacientes"));
+    EXPECT_EQ(textos_da_lista(lista_ag), QStringList{QStringLiteral("jose_da_silva")});
+    p.clicar(botao_da_lista(lista_ag, QStringLiteral("jose_da_silva")));
+    EXPECT_EQ(app._ag_paciente_sel, QStringLiteral("jose_da_silva"));
+    p.clicar(ag, QStringLiteral("ag_btn_mes_prox"));
+    const struct {
+        const char* dia;
+        const char* hh;
+        const char* mm;
+        const char* obs;
+    } consultas[] = {{"ag_dia_20", "14", "30", "Limpeza e avaliação"}, {"ag_dia_5", "9", "0", "Retorno"}};
+    int n = 0;
+    for (const auto& c : consultas) {
+        p.clicar(ag, QString::fromLatin1(c.dia));
+        p.digitar(ag, QStringLiteral("ag_inp_hh"), QString::fromLatin1(c.hh));
+        p.digitar(ag, QStringLiteral("ag_inp_mm"), QString::fromLatin1(c.mm));
+        p.digitar(ag, QStringLiteral("ag_inp_obs"), QString::fromUtf8(c.obs));
+        p.capturar(QStringLiteral("04_agenda_%1").arg(++n));
+        p.clicar(ag, QStringLiteral("ag_btn_salvar"));
+        EXPECT_TRUE(p.texto_popup().contains(QStringLiteral("Agendamento salvo no prontuário do paciente.")))
+            << p.texto_popup().toStdString();
+        p.fechar_popup();
+    }
+    const QString jose_agendado = p.ler(QStringLiteral("dados_local/pacientes/jose_da_silva/ficha.json"));
+    EXPECT_TRUE(jose_agendado.contains(QStringLiteral("Limpeza e avaliação"))) << jose_agendado.toStdString();
+    EXPECT_TRUE(jose_agendado.contains(QStringLiteral("\"hora\": \"09:00\""))) << jose_agendado.toStdString();
+    EXPECT_TRUE(jose_agendado.contains(QStringLiteral("(11) 96666-3333"))) << "the form's keys stay";
+
+    // The agenda of the patient lists both, by date.
+    p.clicar(botao_da_lista(lista_ag, QStringLiteral("jose_da_silva")));
+    p.clicar(ag, QStringLiteral("ag_btn_abrir"));
+    QWidget* modal = janela_visivel(QStringLiteral("AgendaModal"));
+    ASSERT_NE(modal, nullptr);
+    QStringList linhas;
+    const QRegularExpression data_hora(QStringLiteral("^\\d{2}/\\d{2}/\\d{2}\\s+\\d{2}:\\d{2}$"));
+    for (QLabel* l : modal->findChildren<QLabel*>()) {
+        if (data_hora.match(l->text()).hasMatch()) linhas << l->text();
+    }
+    ASSERT_EQ(linhas.size(), 2) << linhas.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(linhas[0].endsWith(QStringLiteral("09:00"))) << linhas.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(linhas[1].endsWith(QStringLiteral("14:30")));
+    p.capturar(QStringLiteral("05_agenda_do_paciente"));
+    p.clicar(modal->findChild<QWidget*>(QStringLiteral("ag_modal_fechar")));
+
+    // 4. The registry by part of the name and by CPF.
+    const QString cad = QStringLiteral("cadastrospage");
+    p.clicar(QStringLiteral("menupage"), QStringLiteral("btn_menu_cadastros_rec"));
+    EXPECT_EQ(app.tela_atual(), cad);
+    p.digitar(cad, QStringLiteral("inp_nome_busca"), QStringLiteral("Conceição"));
+    p.clicar(cad, QStringLiteral("btn_buscar"));
+    QWidget* lista_cad = p.widget(cad, QStringLiteral("lista_pacientes"));
+    EXPECT_EQ(textos_da_lista(lista_cad), QStringList{QStringLiteral("ana_beatriz_conceicao")});
+    p.capturar(QStringLiteral("06_cadastros_nome"));
+    p.digitar(cad, QStringLiteral("inp_nome_busca"), QString());
+    p.widget<QLineEdit>(cad, QStringLiteral("inp_nome_busca"))->clear();
+    p.digitar(cad, QStringLiteral("inp_cpf_busca"), QStringLiteral(" 987.654.321-00 "));
+    p.clicar(cad, QStringLiteral("btn_buscar"));
+    EXPECT_EQ(textos_da_lista(lista_cad), QStringList{QStringLiteral("jose_da_silva")});
+    p.capturar(QStringLiteral("07_cadastros_cpf"));
+
+    // 5. The clinic's settings and logo.
+    const QString cfg = QStringLiteral("configpage");
+    p.clicar(QStringLiteral("menupage"), QStringLiteral("btn_menu_config_clinica"));
+    EXPECT_EQ(app.tela_atual(), cfg);
+    p.digitar(cfg, QStringLiteral("inp_nome_clinica"), QStringLiteral("Clínica Sorriso Feliz"));
+    p.digitar(cfg, QStringLiteral("inp_telefone"), QStringLiteral("(11) 3333-4444"));
+    p.digitar(cfg, QStringLiteral("inp_email"), QStringLiteral("contato@sorriso.com.br"));
+    p.digitar(cfg, QStringLiteral("inp_endereco"), QStringLiteral("Rua Augusta, 1500 - São Paulo"));
+    p.digitar(cfg, QStringLiteral("inp_nome_dentista"), QStringLiteral("Dra. Helena Prado"));
+    p.digitar(cfg, QStringLiteral("inp_cro"), QStringLiteral("SP-12345"));
+    p.clicar(cfg, QStringLiteral("btn_logo_load"));
+    auto* escolha = qobject_cast<QDialog*>(janela_visivel(QStringLiteral("popup_logo")));
+    ASSERT_NE(escolha, nullptr);
+    auto* vista = escolha->findChild<QListView*>(QStringLiteral("fc_logo"));
+    auto* modelo = qobject_cast<QFileSystemModel*>(vista->model());
+    ASSERT_TRUE(p.esperar_ate([&] { return modelo->rowCount(vista->rootIndex()) > 0; }, 5000));
+    const QModelIndex item = modelo->index(QDir(casa.path()).filePath(QStringLiteral("Pictures/logo_clinica.png")));
+    ASSERT_TRUE(item.isValid());
+    p.capturar(QStringLiteral("08_escolher_logo"));
+    QTest::mouseClick(vista->viewport(), Qt::LeftButton, {}, vista->visualRect(item).center());
+    p.clicar(escolha->findChild<QWidget*>(QStringLiteral("btn_logo_escolher")));
+    EXPECT_TRUE(p.base().existe(QStringLiteral("dados_local/config/logo/logo.png")));
+    if (p.popup_aberto()) p.fechar_popup();
+    p.clicar(cfg, QStringLiteral("btn_salvar_config"));
+    EXPECT_TRUE(p.texto_popup().contains(QStringLiteral("Configurações salvas com sucesso."))) << p.texto_popup().toStdString();
+    p.capturar(QStringLiteral("09_configuracoes"));
+    p.fechar_popup();
+    const QString clinica = p.ler(QStringLiteral("dados_local/config/clinica.json"));
+    EXPECT_TRUE(clinica.contains(QStringLiteral("Clínica Sorriso Feliz"))) << clinica.toStdString();
+    EXPECT_TRUE(clinica.contains(QStringLiteral("SP-12345")));
+
+    // 6. Restart: the reception opens directly and everything is as it was left.
     p.encerrar();
     MainApp& de_novo = p.iniciar();
     EXPECT_EQ(de_novo.tela_atual(), QStringLiteral("fichapage"));
     p.capturar(QStringLiteral("90_reinicio"));
-    EXPECT_EQ(p.ler(QStringLiteral("dados_local/pacientes/jose_da_silva/ficha.json")), jose);
+    EXPECT_EQ(p.ler(QStringLiteral("dados_local/pacientes/jose_da_silva/ficha.json")), jose_agendado);
+    EXPECT_EQ(p.ler(QStringLiteral("dados_local/config/clinica.json")), clinica);
+    p.clicar(QStringLiteral("menupage"), QStringLiteral("btn_menu_config_clinica"));
+    EXPECT_EQ(p.widget<QLineEdit>(cfg, QStringLiteral("inp_nome_clinica"))->text(), QStringLiteral("Clínica Sorriso Feliz"));
+    p.capturar(QStringLiteral("91_configuracoes_reabertas"));
+    p.clicar(QStringLiteral("menupage"), QStringLiteral("btn_menu_cadastros_rec"));
+    p.clicar(cad, QStringLiteral("btn_atualizar"));
+    EXPECT_EQ(textos_da_lista(p.widget(cad, QStringLiteral("lista_pacientes"))),
+              (QStringList{QStringLiteral("ana_beatriz_conceicao"), QStringLiteral("jose_da_silva")}));
+    EXPECT_TRUE(p.widget<QLabel>(cad, QStringLiteral("ftr_clinica"))->text().contains(QStringLiteral("Clínica Sorriso Feliz")));
+    p.capturar(QStringLiteral("92_cadastros_reabertos"));
 }
 
 }  // namespace
