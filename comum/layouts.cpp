@@ -3,6 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QTextEdit>
 #include <QUiLoader>
 #include <QWidget>
 #include <QXmlStreamReader>
@@ -43,6 +49,36 @@ private:
     const Layouts::CriarWidget& m_criar_widget;
     QWidget* m_raiz;
 };
+
+// The first line of a control's visible text, as a screen reader should say it.
+QString primeira_linha(const QString& texto) {
+    QString t = texto.section(QLatin1Char('\n'), 0, 0).trimmed();
+    t.remove(QLatin1Char('&'));
+    return t;
+}
+
+// Gives every control that the layout left without an accessible name the one a user sees:
+// its own text, the label that points to it, or its hint.
+void nomear_controles(QWidget* raiz) {
+    if (!raiz) return;
+    QHash<QWidget*, QString> rotulos;
+    for (QLabel* l : raiz->findChildren<QLabel*>()) {
+        if (l->buddy()) rotulos.insert(l->buddy(), primeira_linha(l->text()));
+    }
+    for (QWidget* w : raiz->findChildren<QWidget*>()) {
+        if (!w->accessibleName().isEmpty()) continue;
+        QString nome = rotulos.value(w);
+        if (nome.isEmpty()) {
+            if (auto* b = qobject_cast<QAbstractButton*>(w)) nome = primeira_linha(b->text());
+            else if (auto* e = qobject_cast<QLineEdit*>(w)) nome = e->placeholderText();
+            else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) nome = t->placeholderText();
+            else if (auto* t2 = qobject_cast<QTextEdit*>(w)) nome = t2->placeholderText();
+            else if (w->inherits("comum::BotaoBase")) nome = primeira_linha(static_cast<QLabel*>(w)->text());
+        }
+        if (nome.isEmpty()) nome = w->toolTip();
+        if (!nome.isEmpty()) w->setAccessibleName(nome);
+    }
+}
 
 }  // namespace
 
@@ -101,6 +137,7 @@ QWidget* Layouts::carregar_arquivo(const QString& caminho, QWidget* raiz_existen
     Carregador carregador(*this, m_criar_widget, raiz_existente);
     carregador.setWorkingDirectory(QFileInfo(caminho).dir());
     QWidget* w = carregador.load(&f, parent);
+    nomear_controles(w);
     return w;
 }
 

@@ -59,6 +59,26 @@ TEST(Inicio, FolhaDeEstiloSemErros) {
     for (const QString& m : g_avisos) EXPECT_FALSE(m.contains(QStringLiteral("stylesheet"))) << m.toStdString();
 }
 
+// Screen readers say a control's accessible name: every control the layouts declare has one.
+TEST(Inicio, TodoControleTemNomeAcessivel) {
+    AppTeste t;
+    MainApp& app = t.iniciar();
+    QStringList sem_nome;
+    for (QWidget* w : app.raiz()->findChildren<QWidget*>()) {
+        const bool controle = w->inherits("QAbstractButton") || w->inherits("QLineEdit") || w->inherits("QComboBox") ||
+                              w->inherits("QPlainTextEdit") || w->inherits("QTextEdit") || w->inherits("comum::BotaoBase");
+        // Parts that Qt builds inside an input (a clear button) are named by the input.
+        QWidget* pai = w->parentWidget();
+        const bool interno = pai && (pai->inherits("QLineEdit") || pai->inherits("QComboBox") || pai->inherits("QAbstractSpinBox"));
+        if (controle && !interno && w->accessibleName().trimmed().isEmpty()) {
+            QWidget* tela = w;
+            while (tela && !tela->property("eh_tela").toBool()) tela = tela->parentWidget();
+            sem_nome << (tela ? tela->objectName() : QStringLiteral("?")) + QLatin1Char('/') + w->objectName();
+        }
+    }
+    EXPECT_TRUE(sem_nome.isEmpty()) << sem_nome.join(QStringLiteral(", ")).toStdString();
+}
+
 TEST(Inicio, AmbienteLembradoEscolheAPrimeiraTela) {
     const struct {
         const char* prefs;
