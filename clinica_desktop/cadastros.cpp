@@ -3,10 +3,8 @@
 #include "clinica_desktop/core/storage.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
-#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -81,29 +79,16 @@ QString pasta_paciente(const QString& base, const QString& nome, const QString& 
     return storage::patient_folder(base, nome, sub);
 }
 
-Rodape rodape_clinica(const core::Json& cfg) {
-    auto campo = [&cfg](const char* chave) { return core::texto_json(cfg, chave).trimmed(); };
+Rodape rodape_clinica(const config_clinica::ConfigClinica& cfg) {
     Rodape r;
-    r.linha1 = campo("nome_clinica");
-    r.linha2 = QStringLiteral("Dr(a). %1  CRO %2").arg(campo("nome_dentista"), campo("cro")).trimmed();
+    r.linha1 = cfg.nome_clinica.trimmed();
+    r.linha2 = QStringLiteral("Dr(a). %1  CRO %2").arg(cfg.nome_dentista.trimmed(), cfg.cro.trimmed()).trimmed();
     QStringList partes;
-    for (const char* chave : {"endereco", "telefone", "email"}) {
-        const QString v = campo(chave);
+    for (const QString& v : {cfg.endereco.trimmed(), cfg.telefone.trimmed(), cfg.email.trimmed()}) {
         if (!v.isEmpty()) partes << v;
     }
     r.linha3 = partes.join(QStringLiteral(" • "));
     return r;
-}
-
-core::Json ler_config_clinica(const QString& caminho) {
-    if (!QFileInfo::exists(caminho)) return core::Json::object();
-    QFile f(caminho);
-    if (!f.open(QIODevice::ReadOnly))
-        throw std::runtime_error("não foi possível ler " + caminho.toStdString() + ": " + f.errorString().toStdString());
-    const QByteArray bytes = f.readAll();
-    core::Json cfg = core::Json::parse(bytes.constData(), bytes.constData() + bytes.size());
-    if (!cfg.is_object()) throw std::runtime_error("clinica.json não contém um objeto JSON");
-    return cfg;
 }
 
 }  // namespace cadastros

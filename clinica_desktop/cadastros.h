@@ -4,6 +4,7 @@
 // (by name slug and by CPF), the labels of a patient's chart records and the footer lines
 // made from the clinic settings. The agenda's patient search uses the same name search.
 
+#include "clinica_desktop/core/config_clinica.h"
 #include "clinica_desktop/core/json_io.h"
 
 #include <QString>
@@ -33,16 +34,12 @@ QString rotulo_atendimento(const QString& caminho_json);
 // Raises core::ErroArquivo when a folder cannot be created.
 QString pasta_paciente(const QString& base, const QString& nome, const QString& sub = {});
 
-// The three footer lines of the registry from the clinic settings object.
+// The three footer lines of the registry from the clinic settings.
 struct Rodape {
     QString linha1;  // clinic name
     QString linha2;  // "Dr(a). {dentista}  CRO {cro}", trimmed
     QString linha3;  // address, telephone and e-mail that are not empty, joined by " • "
 };
-Rodape rodape_clinica(const core::Json& cfg);
-
-// Reads clinica.json: an empty object when the file does not exist; raises
-// std::runtime_error when it exists but cannot be read or holds no JSON object.
-core::Json ler_config_clinica(const QString& caminho);
+Rodape rodape_clinica(const config_clinica::ConfigClinica& cfg);
 
 }  // namespace cadastros

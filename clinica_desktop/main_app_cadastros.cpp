@@ -226,7 +226,7 @@ void MainApp::_apply_cadastros_footer() {
     try {
         const QString cfg_path = storage::resource_path(
             m_base, {QStringLiteral("dados_local"), QStringLiteral("config"), QStringLiteral("clinica.json")});
-        const auto rodape = cadastros::rodape_clinica(cadastros::ler_config_clinica(cfg_path));
+        const auto rodape = cadastros::rodape_clinica(config_clinica::ler_config(cfg_path));
         if (auto* logo = um_dos<QLabel>(*this, "ftr_logo", "hdr_logo")) {
             const QString logo_path = storage::resource_path(
                 m_base, {QStringLiteral("dados_local"), QStringLiteral("config"), QStringLiteral("logo"),

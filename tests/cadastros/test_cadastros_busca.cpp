@@ -103,6 +103,8 @@ TEST(PastaPaciente, UsaAPastaListadaMesmoComNomeEstranho) {
 }
 
 TEST(Rodape, LinhasDoConsultorio) {
+    apoio::BaseTemporaria base(false);
+    const QString arq = base.em(QStringLiteral("clinica.json"));
     struct {
         const char* cfg;
         const char* l1;
@@ -116,18 +118,15 @@ TEST(Rodape, LinhasDoConsultorio) {
         {R"({"cro":12345})", "", "Dr(a).   CRO 12345", ""},
     };
     for (const auto& c : casos) {
-        const auto r = cadastros::rodape_clinica(core::Json::parse(c.cfg));
+        base.escrever(QStringLiteral("clinica.json"), c.cfg);
+        const auto r = cadastros::rodape_clinica(config_clinica::ler_config(arq));
         EXPECT_EQ(r.linha1, QString::fromUtf8(c.l1)) << c.cfg;
         EXPECT_EQ(r.linha2, QString::fromUtf8(c.l2)) << c.cfg;
         EXPECT_EQ(r.linha3, QString::fromUtf8(c.l3)) << c.cfg;
     }
-
-    apoio::BaseTemporaria base(false);
-    EXPECT_TRUE(cadastros::ler_config_clinica(base.em(QStringLiteral("clinica.json"))).empty());
-    base.escrever(QStringLiteral("clinica.json"), "{quebrado");
-    EXPECT_ANY_THROW(cadastros::ler_config_clinica(base.em(QStringLiteral("clinica.json"))));
-    base.escrever(QStringLiteral("clinica.json"), "[1]");
-    EXPECT_ANY_THROW(cadastros::ler_config_clinica(base.em(QStringLiteral("clinica.json"))));
+    // No file at all: every line as for empty settings.
+    base.remover(QStringLiteral("clinica.json"));
+    EXPECT_EQ(cadastros::rodape_clinica(config_clinica::ler_config(arq)).linha2, QStringLiteral("Dr(a).   CRO"));
 }
 
 }  // namespace
