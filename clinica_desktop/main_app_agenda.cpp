@@ -60,6 +60,7 @@ QLayout* esvaziar(QWidget* container) {
     while (QLayoutItem* item = lay->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();
+            w->setObjectName(QString());  // no longer found by its id
             w->deleteLater();
         }
         delete item;
@@ -143,6 +144,7 @@ void MainApp::_ag_render_calendar() {
         while (QLayoutItem* item = antiga->takeAt(0)) {
             if (QWidget* w = item->widget()) {
                 w->hide();
+                w->setObjectName(QString());  // no longer found by its id
                 w->deleteLater();
             }
             delete item;

@@ -49,6 +49,7 @@ QBoxLayout* esvaziar(QWidget* container) {
     while (QLayoutItem* item = lay->takeAt(0)) {
         if (QWidget* w = item->widget()) {
             w->hide();
+            w->setObjectName(QString());  // no longer found by its id
             w->deleteLater();
         }
         delete item;

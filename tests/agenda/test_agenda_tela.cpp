@@ -79,7 +79,11 @@ TEST(AgendaTela, GradeDeMarco2025ECliqueNoDia) {
     for (auto* b : AppTeste::filhos(t.wid("ag_grid_cal"))) EXPECT_FALSE(b->property("hoje").toBool());
     EXPECT_EQ(AppTeste::filhos(t.wid("ag_grid_cal")).size(), 31);
 
-    QTest::mouseClick(t.app.w<QPushButton>(kTela, QStringLiteral("ag_dia_5")), Qt::LeftButton);
+    // The id finds the day of the month shown, not one of the cells just taken away.
+    auto* dia5 = t.app.w<QPushButton>(kTela, QStringLiteral("ag_dia_5"));
+    ASSERT_TRUE(dia5);
+    EXPECT_FALSE(dia5->isHidden());
+    QTest::mouseClick(dia5, Qt::LeftButton);
     EXPECT_EQ(t.campo("ag_inp_data")->text(), QStringLiteral("05/03/2025"));
 
     t.mostrar_mes(2, 2026);
