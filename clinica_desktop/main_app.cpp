@@ -61,6 +61,8 @@ MainApp::MainApp(QString base, QObject* parent)
     m_janela->setWindowTitle(title);
     m_janela->move(100, 100);
     m_janela->installEventFilter(this);
+    // Screens find the application through their window (the budget screen reads its cart).
+    m_janela->setProperty("app", QVariant::fromValue<QObject*>(this));
     m_layouts = std::make_unique<comum::Layouts>(storage::resource_path(m_base, {QStringLiteral("kv")}),
                                                  telas::fabricas(), criar_widget);
 }

@@ -7,6 +7,7 @@
 
 #include "clinica_desktop/core/json_io.h"
 #include "clinica_desktop/exe_bridge.h"
+#include "comum/lista_procedimentos.h"
 #include "comum/layouts.h"
 #include "comum/theme.h"
 
@@ -191,6 +192,8 @@ public:
     QRect _calcular_ancora_exe();
     // Path of the calculator's program file under the resource base.
     QString _caminho_exe_orcamento() const;
+    // The cart as a list of {descricao, valor} maps, for the budget screen.
+    QVariantList _procedimentos_variant() const;
 
 public Q_SLOTS:
     // Operations bound by the layouts, by screen group. Each group keeps to its section.
@@ -251,6 +254,17 @@ public Q_SLOTS:
     void abrir_app_orcamento();
     void fechar_orcamento();
     void _encerrar_exe_definitivo();
+    void salvar_orcamento();
+    void adicionar_proc(const QString& nome, const QVariant& valor);
+    void remover_proc(int idx);
+    void adicionar_procedimento(const QVariant& valor);
+    void adicionar_por_nome(const QString& descricao, const QVariant& valor);
+    void remover_procedimento(int index);
+    void atualizar_resultado();
+    void atualizar_badge();
+    // The budget screen's own operations, for its layout's controls.
+    void imprimir_orcamento();
+    void sincronizar_lista_resultado();
 
 public:
     // ---- state (see each feature for its meaning) -----------------------------------
@@ -302,6 +316,11 @@ public:
     ExeBridge exe_bridge{[this] { return _caminho_exe_orcamento(); }};
     // The budget mode: what was asked, not whether a calculator runs.
     bool _orcamento_ativo = false;
+    // The in-app budget cart and its table value (never saved).
+    Q_PROPERTY(double total MEMBER total)
+    Q_PROPERTY(QVariantList procedimentos READ _procedimentos_variant)
+    QList<comum::ItemProcedimento> procedimentos;
+    double total = 0.0;
 
 protected:
     bool eventFilter(QObject* obj, QEvent* ev) override;

@@ -2,17 +2,65 @@
 
 #include "clinica_desktop/main_app.h"
 
+#include "clinica_desktop/core/orcamentopage.h"
 #include "clinica_desktop/core/storage.h"
+#include "comum/botoes.h"
 #include "comum/log.h"
+#include "comum/moeda.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
+#include <memory>
+#include <cmath>
 
 namespace {
 
 QString texto_erro(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+// A number from what a layout or the code passes: a number, or a text in the program's
+// plain decimal form ("150.5"). Nothing when it is neither or not finite.
+std::optional<double> como_numero(const QVariant& v) {
+    bool ok = false;
+    double d = 0.0;
+    if (v.typeId() == QMetaType::QString)
+        d = v.toString().trimmed().toDouble(&ok);
+    else if (v.canConvert<double>())
+        d = v.toDouble(&ok);
+    if (!ok || !std::isfinite(d)) return std::nullopt;
+    return d;
+}
+
+// The agreed-value popup: modal, closed only by its buttons (Escape and the window's close
+// button do nothing).
+class PopupValor : public QDialog {
+public:
+    using QDialog::QDialog;
+    // Closes it from one of its buttons.
+    void fechar() {
+        m_pode_fechar = true;
+        close();
+    }
+
+protected:
+    void reject() override {
+        if (m_pode_fechar) QDialog::reject();
+    }
+
+private:
+    bool m_pode_fechar = false;
+};
 
 // The debug block of every docking computation: the clinic window and the rectangle.
 void log_ancora(const QRect& janela, const QRect& calc) {
@@ -114,6 +162,11 @@ void MainApp::fechar_orcamento() {
         comum::log_linha(QStringLiteral("[EXE] Erro ao fechar Quelvara: %1").arg(texto_erro(e)));
     }
     _orcamento_ativo = false;
+    // The budget screen's switch shows the mode: turn it off without switching again.
+    if (auto* chave = w<QAbstractButton>(QStringLiteral("orcamentopage"), QStringLiteral("chk_modo_orcamento"))) {
+        const QSignalBlocker bloqueio(chave);
+        chave->setChecked(false);
+    }
 }
 
 void MainApp::_encerrar_exe_definitivo() {
@@ -140,4 +193,227 @@ void MainApp::on_stop() {
     } catch (const std::exception& e) {
         comum::log_linha(QStringLiteral("[EXE] Erro ao encerrar no on_stop: %1").arg(texto_erro(e)));
     }
+}
+
+// ---- agreed value ---------------------------------------------------------------------------
+
+void MainApp::salvar_orcamento() {
+    const QString slug = paciente_ativo.trimmed();
+    if (slug.isEmpty()) {
+        _popup_erro(QStringLiteral("Atenção"), QStringLiteral("Nenhum paciente ativo.\nSelecione um paciente no Odontograma antes."));
+        return;
+    }
+    QString nome = _get_display_patient_name(slug);
+    if (nome.isEmpty()) nome = slug;
+
+    auto* popup = new PopupValor(m_janela);
+    popup->setObjectName(QStringLiteral("popup_orcamento"));
+    popup->setAttribute(Qt::WA_DeleteOnClose);
+    popup->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    popup->setWindowTitle(QStringLiteral("Paciente: %1").arg(nome));
+    popup->setAccessibleName(popup->windowTitle());
+    popup->setWindowModality(Qt::WindowModal);
+    popup->setFixedSize(520, 260);
+    auto* caixa = new QVBoxLayout(popup);
+    caixa->setContentsMargins(12, 12, 12, 12);
+    caixa->setSpacing(10);
+    auto* titulo = new QLabel(QStringLiteral("Paciente: %1").arg(nome), popup);
+    titulo->setObjectName(QStringLiteral("lbl_orc_paciente"));
+    titulo->setProperty("class", QStringLiteral("subtitulo"));
+    caixa->addWidget(titulo);
+    auto* texto = new QLabel(QStringLiteral("Digite o valor final combinado com o paciente:"), popup);
+    texto->setObjectName(QStringLiteral("lbl_orc_instrucao"));
+    texto->setFixedHeight(28);
+    caixa->addWidget(texto);
+    auto* campo = new QLineEdit(popup);
+    campo->setObjectName(QStringLiteral("inp_orc_valor_final"));
+    campo->setPlaceholderText(QStringLiteral("Valor do Tratamento R$"));
+    campo->setAccessibleName(QStringLiteral("Valor do Tratamento R$"));
+    caixa->addWidget(campo);
+    caixa->addStretch(1);
+    auto* linha = new QHBoxLayout;
+    linha->setSpacing(10);
+    auto* cancelar = new QPushButton(QStringLiteral("Cancelar"), popup);
+    cancelar->setObjectName(QStringLiteral("btn_orc_cancelar"));
+    cancelar->setAccessibleName(QStringLiteral("Cancelar"));
+    cancelar->setProperty("class", QStringLiteral("secundario"));
+    cancelar->setFixedHeight(44);
+    cancelar->setAutoDefault(false);
+    auto* salvar = new QPushButton(QStringLiteral("Salvar"), popup);
+    salvar->setObjectName(QStringLiteral("btn_orc_salvar"));
+    salvar->setAccessibleName(QStringLiteral("Salvar"));
+    salvar->setFixedHeight(44);
+    salvar->setDefault(true);
+    linha->addWidget(cancelar);
+    linha->addWidget(salvar);
+    caixa->addLayout(linha);
+
+    QObject::connect(cancelar, &QPushButton::clicked, popup, &PopupValor::fechar);
+    QPointer<PopupValor> guarda(popup);
+    auto gravar = [this, guarda, campo, slug] {
+        if (!guarda) return;
+        const std::optional<double> valor = core::_parse_valor(campo->text());
+        if (!valor) {
+            _popup_erro(QStringLiteral("Atenção"), QStringLiteral("Informe um valor numérico válido.\nEx.: 500 ou 500,50"));
+            return;
+        }
+        // The value popup closes first. A message popup closes itself when the active window
+        // changes, and the clinic window becomes active again a moment after a modal popup
+        // closes: the message opens a little later, once that has happened.
+        auto mensagem = [this](QString titulo, QString texto, bool erro) {
+            agendar(0.15, [this, titulo, texto, erro] {
+                if (erro)
+                    _popup_erro(titulo, texto);
+                else
+                    _popup_info(titulo, texto);
+            });
+        };
+        try {
+            core::gravar_orcamento(m_base, slug, *valor);
+        } catch (const storage::FichaAusente&) {
+            guarda->fechar();
+            mensagem(QStringLiteral("Erro"), QStringLiteral("Ficha do paciente não encontrada."), true);
+            return;
+        } catch (const std::exception& e) {
+            comum::log_linha(QStringLiteral("[ORÇAMENTO] Erro ao salvar: %1").arg(texto_erro(e)));
+            guarda->fechar();
+            mensagem(QStringLiteral("Erro"), QStringLiteral("Não foi possível salvar o orçamento."), true);
+            return;
+        }
+        guarda->fechar();
+        // The money format already carries "R$ ".
+        mensagem(QStringLiteral("Sucesso"), QStringLiteral("Orçamento salvo.\nValor: %1").arg(comum::formatar_moeda(*valor)), false);
+        comum::log_linha(QStringLiteral("[ORÇAMENTO] Salvo para %1: %2").arg(slug).arg(*valor));
+    };
+    QObject::connect(salvar, &QPushButton::clicked, popup, gravar);
+    QObject::connect(campo, &QLineEdit::returnPressed, popup, gravar);
+    popup->show();
+    campo->setFocus();
+}
+
+// ---- in-app cart ------------------------------------------------------------------------------
+
+QVariantList MainApp::_procedimentos_variant() const {
+    QVariantList lista;
+    for (const comum::ItemProcedimento& item : procedimentos)
+        lista.append(QVariantMap{{QStringLiteral("descricao"), item.descricao}, {QStringLiteral("valor"), item.valor}});
+    return lista;
+}
+
+void MainApp::adicionar_proc(const QString& nome, const QVariant& valor) {
+    procedimentos.append({nome, como_numero(valor).value_or(0.0)});
+    double soma = 0.0;
+    for (const comum::ItemProcedimento& item : procedimentos) soma += item.valor;
+    total = soma;
+}
+
+void MainApp::remover_proc(int idx) {
+    if (procedimentos.isEmpty() || idx < 0 || idx >= procedimentos.size()) return;
+    procedimentos.removeAt(idx);
+    double soma = 0.0;
+    for (const comum::ItemProcedimento& item : procedimentos) soma += item.valor;
+    total = soma;
+}
+
+void MainApp::adicionar_procedimento(const QVariant& valor) {
+    const std::optional<double> v = como_numero(valor);
+    if (!v) {
+        comum::log_linha(QStringLiteral("[ORÇAMENTO] Valor inválido: %1").arg(valor.toString()));
+        return;
+    }
+    procedimentos.append({comum::descricao_por_preco(*v), *v});
+    total += *v;
+    atualizar_badge();
+}
+
+void MainApp::adicionar_por_nome(const QString& descricao, const QVariant& valor) {
+    const std::optional<double> v = como_numero(valor);
+    if (!v) {
+        comum::log_linha(QStringLiteral("[ORÇAMENTO] Valor inválido: %1").arg(valor.toString()));
+        return;
+    }
+    procedimentos.append({descricao, *v});
+    total += *v;
+    atualizar_badge();
+}
+
+void MainApp::remover_procedimento(int index) {
+    if (index < 0 || index >= procedimentos.size()) return;
+    total -= procedimentos.at(index).valor;
+    procedimentos.removeAt(index);
+    atualizar_resultado();
+    atualizar_badge();
+}
+
+void MainApp::atualizar_resultado() {
+    try {
+        QWidget* tela_res = nullptr;
+        if (sm) {
+            for (int i = 0; i < sm->count(); ++i) {
+                if (sm->widget(i)->objectName() == QLatin1String("resultadopage")) tela_res = sm->widget(i);
+            }
+        }
+        if (!tela_res) return;
+        auto* resultado = tela_res->findChild<QLabel*>(QStringLiteral("resultado_label"));
+        auto* mercado = tela_res->findChild<QLabel*>(QStringLiteral("mercado_label"));
+        auto* container = tela_res->findChild<QWidget*>(QStringLiteral("procedimentos_container"));
+        if (!resultado || !mercado || !container) return;
+        resultado->setText(QStringLiteral("VALOR DE TABELA: ") + comum::formatar_moeda(total));
+        mercado->setText(QStringLiteral("VALOR PRATICADO: ") + comum::formatar_moeda(total * 1.3));
+        QLayout* caixa = container->layout();
+        if (!caixa) caixa = new QVBoxLayout(container);
+        // Old rows go later: this runs inside the release of one of their buttons.
+        while (QLayoutItem* item = caixa->takeAt(0)) {
+            if (QWidget* w = item->widget()) {
+                w->hide();
+                w->deleteLater();
+            }
+            delete item;
+        }
+        const QString icone = caminho_recurso(QStringLiteral("icones/lixeira.png"));
+        for (int i = 0; i < procedimentos.size(); ++i) {
+            auto* linha = new QWidget(container);
+            linha->setObjectName(QStringLiteral("linha_resultado_%1").arg(i));
+            linha->setFixedHeight(40);
+            auto* h = new QHBoxLayout(linha);
+            h->setContentsMargins(8, 6, 8, 6);
+            h->setSpacing(8);
+            auto* rotulo = new QLabel(procedimentos.at(i).descricao, linha);
+            rotulo->setStyleSheet(QStringLiteral("color: rgb(0, 36, 255);"));
+            h->addWidget(rotulo, 85);
+            auto* remover = new comum::ImageButton(linha);
+            remover->setObjectName(QStringLiteral("btn_remover_resultado"));
+            remover->setAccessibleName(QStringLiteral("Remover %1").arg(procedimentos.at(i).descricao));
+            remover->set_source(icone);
+            remover->setFixedWidth(28);
+            h->addWidget(remover, 15);
+            QObject::connect(remover, &comum::BotaoBase::on_release, this, [this, i] { remover_procedimento(i); });
+            caixa->addWidget(linha);
+        }
+        if (auto* v = qobject_cast<QBoxLayout*>(caixa)) v->addStretch(1);
+    } catch (const std::exception& e) {
+        comum::log_linha(QStringLiteral("[UI] atualizar_resultado: %1").arg(texto_erro(e)));
+    }
+}
+
+void MainApp::atualizar_badge() {
+    try {
+        for (const char* nome : {"menupage", "pesquisapage", "resultadopage", "cirurgiapage"}) {
+            QWidget* t = tela(QLatin1String(nome));
+            if (!t) continue;
+            auto* badge = t->findChild<QWidget*>(QStringLiteral("procedimentos_badge"));
+            if (auto* l = qobject_cast<QLabel*>(badge)) l->setText(QString::number(procedimentos.size()));
+            if (auto* b = qobject_cast<QAbstractButton*>(badge)) b->setText(QString::number(procedimentos.size()));
+        }
+    } catch (const std::exception& e) {
+        comum::log_linha(QStringLiteral("[UI] atualizar_badge: %1").arg(texto_erro(e)));
+    }
+}
+
+void MainApp::imprimir_orcamento() {
+    if (auto* p = qobject_cast<telas::OrcamentoPage*>(tela(QStringLiteral("orcamentopage")))) p->imprimir_orcamento();
+}
+
+void MainApp::sincronizar_lista_resultado() {
+    if (auto* p = qobject_cast<telas::OrcamentoPage*>(tela(QStringLiteral("orcamentopage")))) p->sincronizar_lista_resultado();
 }

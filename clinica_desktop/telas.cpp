@@ -1,5 +1,7 @@
 #include "clinica_desktop/telas.h"
 
+#include "clinica_desktop/core/orcamentopage.h"
+
 #include <QShowEvent>
 
 namespace telas {
@@ -31,6 +33,7 @@ comum::Layouts::FabricasTela fabricas() {
     REGISTRA(AmbienteSelectPage)
     REGISTRA(ConfigPage)
     REGISTRA(OrcamentoPage)
+    REGISTRA(OrcApp)
     REGISTRA(MenuPage)
     REGISTRA(ResultadoPage)
     REGISTRA(PesquisaPage)

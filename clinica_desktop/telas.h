@@ -58,11 +58,7 @@ public:
     explicit ConfigPage(QWidget* parent = nullptr) : Tela(parent) {}
 };
 
-class OrcamentoPage : public Tela {
-    Q_OBJECT
-public:
-    explicit OrcamentoPage(QWidget* parent = nullptr) : Tela(parent) {}
-};
+// OrcamentoPage (the budget screen) and OrcApp (its mini-app) live in core/orcamentopage.h.
 
 class MenuPage : public Tela {
     Q_OBJECT
