@@ -6,7 +6,7 @@ PACOTES=(
   build-essential cmake ninja-build pkg-config ccache
   qt6-base-dev qt6-base-dev-tools qt6-tools-dev libqt6opengl6-dev
   nlohmann-json3-dev libhpdf-dev libx11-dev libgtest-dev
-  xvfb xauth x11-utils openbox poppler-utils fonts-dejavu-core
+  xvfb xauth x11-utils xdotool openbox poppler-utils fonts-dejavu-core
   g++-mingw-w64-x86-64
 )
 

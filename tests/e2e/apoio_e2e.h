@@ -69,7 +69,9 @@ public:
     void clicar(QWidget* w) {
         ASSERT_NE(w, nullptr);
         ASSERT_TRUE(w->isVisible()) << w->objectName().toStdString() << " não está visível";
-        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        // A check box reacts only over its box and text, which start at its left edge.
+        const QPoint ponto = w->inherits("QCheckBox") ? QPoint(10, w->height() / 2) : w->rect().center();
+        QTest::mouseClick(w, Qt::LeftButton, {}, ponto);
         apoio::esperar(60);
     }
     void clicar(const QString& tela, const QString& id) { clicar(widget(tela, id)); }

@@ -10,8 +10,35 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
+#include <QRect>
 
 namespace {
+
+// Runs xdotool against the test display and returns its output.
+QString xdotool(const QStringList& args) {
+    QProcess proc;
+    proc.start(QStringLiteral("xdotool"), args);
+    proc.waitForFinished(10000);
+    return QString::fromUtf8(proc.readAllStandardOutput()).trimmed();
+}
+
+// Process ids of running calculators, whoever started them.
+QList<int> calculadoras_vivas() {
+    QList<int> pids;
+    for (const QString& d : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        bool ok = false;
+        const int pid = d.toInt(&ok);
+        if (!ok) continue;
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == "Quelvara") {
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            // A zombie has already ended.
+            if (stat.open(QIODevice::ReadOnly) && !stat.readAll().contains(") Z ")) pids << pid;
+        }
+    }
+    return pids;
+}
 
 // The dialog opened last by the odontogram (the tooth popup).
 QDialog* dialogo(const QString& nome) {
@@ -80,6 +107,89 @@ TEST(VisitaAoConsultorio, DoOdontogramaAoHistorico) {
     const QString png = registros[0].chopped(5) + QStringLiteral(".png");
     EXPECT_TRUE(QFileInfo(png).isFile());
     p.capturar(QStringLiteral("05_salvo"));
+
+    // 5. The budget screen docks the calculator beside the menu.
+    ASSERT_TRUE(calculadoras_vivas().isEmpty()) << "a calculator from elsewhere is running";
+    const QString orc = QStringLiteral("orcamentopage");
+    p.clicar(QStringLiteral("menupage"), QStringLiteral("btn_menu_orcamento"));
+    EXPECT_EQ(app.tela_atual(), orc);
+    p.clicar(orc, QStringLiteral("chk_modo_orcamento"));
+    QString janela_calc;
+    ASSERT_TRUE(p.esperar_ate([&] {
+        janela_calc = xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^Quelvara$")})
+                          .section(QLatin1Char('\n'), 0, 0);
+        return !janela_calc.isEmpty();
+    }, 15000)) << "the calculator's window did not appear";
+    apoio::esperar(1500);  // the bridge's window search places it once it is seen
+    EXPECT_EQ(calculadoras_vivas().size(), 1);
+    // Docked to the right of the 280 px menu.
+    const QString geo = xdotool({QStringLiteral("getwindowgeometry"), janela_calc});
+    const QPoint origem_janela = app.janela()->mapToGlobal(QPoint(0, 0));
+    EXPECT_TRUE(geo.contains(QStringLiteral("Position: %1,").arg(origem_janela.x() + 280))) << geo.toStdString();
+    p.capturar(QStringLiteral("06_calculadora_ao_lado"));
+
+    // The dentist searches the catalogue and adds two procedures, by keyboard.
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), janela_calc});
+    xdotool({QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("space")});  // "Buscar" on the start screen
+    apoio::esperar(800);
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), QStringLiteral("resina")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    apoio::esperar(800);
+    xdotool({QStringLiteral("key"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"), QStringLiteral("Tab"),
+             QStringLiteral("Tab"), QStringLiteral("space"), QStringLiteral("Tab"), QStringLiteral("space")});
+    apoio::esperar(500);
+    p.capturar(QStringLiteral("07_procedimentos_adicionados"));
+    xdotool({QStringLiteral("key"), QStringLiteral("shift+Tab"), QStringLiteral("shift+Tab"), QStringLiteral("space")});
+    apoio::esperar(800);
+    p.capturar(QStringLiteral("08_resultado_na_calculadora"));
+
+    // 6. The agreed value goes into the patient's record.
+    p.clicar(orc, QStringLiteral("btn_salvar_orcamento"));
+    QWidget* valor = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->objectName() == QLatin1String("popup_orcamento")) valor = w;
+    ASSERT_NE(valor, nullptr) << "the value popup did not open";
+    p.digitar(valor->findChild<QLineEdit*>(QStringLiteral("inp_orc_valor_final")), QStringLiteral("1250,50"));
+    p.capturar(QStringLiteral("09_valor_combinado"));
+    p.clicar(valor->findChild<QWidget*>(QStringLiteral("btn_orc_salvar")));
+    const QString ficha = p.ler(QStringLiteral("dados_local/pacientes/maria_aparecida_souza/ficha.json"));
+    EXPECT_TRUE(ficha.contains(QStringLiteral("\"orcamento\""))) << ficha.toStdString();
+    EXPECT_TRUE(ficha.contains(QStringLiteral("1250.5"))) << ficha.toStdString();
+    EXPECT_TRUE(ficha.contains(QStringLiteral("\"cpf\": \"111.222.333-44\""))) << "the record's other keys stay";
+    if (p.popup_aberto()) p.fechar_popup();
+
+    // Switching the budget mode off ends the calculator.
+    p.clicar(orc, QStringLiteral("chk_modo_orcamento"));
+    EXPECT_TRUE(p.esperar_ate([] { return calculadoras_vivas().isEmpty(); }, 5000)) << "the calculator is still running";
+    p.capturar(QStringLiteral("10_calculadora_fechada"));
+
+    // 7. The treatment history, printed from the odontogram screen.
+    p.clicar(QStringLiteral("menupage"), QStringLiteral("btn_menu_odontograma"));
+    p.clicar(QStringLiteral("odontogramapage"), QStringLiteral("btn_odo_ficha_atendimento"));
+    QWidget* escolha = nullptr;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->objectName() == QLatin1String("popup_ficha")) escolha = w;
+    ASSERT_NE(escolha, nullptr) << "the print choice did not open";
+    p.capturar(QStringLiteral("11_imprimir"));
+    p.clicar(escolha->findChild<QWidget*>(QStringLiteral("btn_ficha_imprimir")));
+    const QStringList pdfs = QDir(p.base().em(QStringLiteral("dados_local/pacientes/maria_aparecida_souza")))
+                                 .entryList({QStringLiteral("ficha_tratamento_*.pdf")}, QDir::Files);
+    ASSERT_EQ(pdfs.size(), 1);
+    QProcess texto;
+    texto.start(QStringLiteral("pdftotext"),
+                {QStringLiteral("-layout"), p.base().em(QStringLiteral("dados_local/pacientes/maria_aparecida_souza/") + pdfs[0]),
+                 QStringLiteral("-")});
+    ASSERT_TRUE(texto.waitForFinished(10000));
+    const QString pdf = QString::fromUtf8(texto.readAllStandardOutput());
+    for (const char* trecho : {"Maria Aparecida Souza", "Restauração em resina", "Selante", "1.250,50",
+                               "Gerado automaticamente pelo Quelvara Desktop"}) {
+        EXPECT_TRUE(pdf.contains(QString::fromUtf8(trecho))) << trecho << "\n" << pdf.toStdString();
+    }
+    if (p.popup_aberto()) p.fechar_popup();
+
+    // The program stops; no calculator is left behind.
+    p.encerrar();
+    EXPECT_TRUE(calculadoras_vivas().isEmpty());
 }
 
 }  // namespace
