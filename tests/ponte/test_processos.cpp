@@ -3,6 +3,7 @@
 #include "apoio_ponte.h"
 #include "clinica_desktop/plataforma/processos.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -18,8 +19,14 @@ TEST(Processos, IniciaComSoOCaminhoNaPastaDoProgramaESemSaida) {
     EXPECT_EQ(link_proc(p->pid(), QStringLiteral("cwd")), base.pasta_calculadora());
     EXPECT_EQ(link_proc(p->pid(), QStringLiteral("fd/1")), QStringLiteral("/dev/null"));
     EXPECT_EQ(link_proc(p->pid(), QStringLiteral("fd/2")), QStringLiteral("/dev/null"));
-    // Only the three standard descriptors: nothing of the parent leaks in.
-    EXPECT_FALSE(QFile::exists(QStringLiteral("/proc/%1/fd/3").arg(p->pid())));
+    // Nothing of the parent leaks in: besides the three standard descriptors the child may
+    // only hold its own behaviour file, which it reads at start.
+    const auto fds = QDir(QStringLiteral("/proc/%1/fd").arg(p->pid())).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System);
+    for (const QString& fd : fds) {
+        if (fd.toInt() <= 2) continue;
+        EXPECT_TRUE(link_proc(p->pid(), QStringLiteral("fd/") + fd).endsWith(QStringLiteral("comportamento.txt")))
+            << fd.toStdString() << " -> " << link_proc(p->pid(), QStringLiteral("fd/") + fd).toStdString();
+    }
     p->matar();
     EXPECT_FALSE(p->rodando());
     EXPECT_FALSE(vivo(p->pid()));
