@@ -316,6 +316,7 @@ public:
     ExeBridge exe_bridge{[this] { return _caminho_exe_orcamento(); }};
     // The budget mode: what was asked, not whether a calculator runs.
     bool _orcamento_ativo = false;
+    void _mostrar_painel_orcamento(bool visivel);
     // The in-app budget cart and its table value (never saved).
     Q_PROPERTY(double total MEMBER total)
     Q_PROPERTY(QVariantList procedimentos READ _procedimentos_variant)

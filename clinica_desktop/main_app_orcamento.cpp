@@ -95,9 +95,17 @@ QRect MainApp::_calcular_ancora_exe() {
     return r;
 }
 
+// While the calculator covers the screens beside the menu, the menu itself offers what the
+// budget screen would: storing the agreed value and closing the calculator.
+void MainApp::_mostrar_painel_orcamento(bool visivel) {
+    if (QWidget* painel = _w(QStringLiteral("menupage"), QStringLiteral("painel_orcamento_menu")))
+        painel->setVisible(visivel);
+}
+
 void MainApp::set_modo_orcamento(bool ativo) {
     if (_orcamento_ativo == ativo) return;
     _orcamento_ativo = ativo;
+    _mostrar_painel_orcamento(ativo);
 
     if (ativo) {
         // On the next frame, so the window's geometry is current when the rectangle is taken.
@@ -147,6 +155,7 @@ void MainApp::abrir_app_orcamento() {
         try {
             _calcular_ancora_exe();
             exe_bridge.iniciar();
+            _mostrar_painel_orcamento(true);
             comum::log_linha(QStringLiteral("[EXE] Quelvara aberto e ancorado corretamente."));
         } catch (const std::exception& e) {
             comum::log_linha(QStringLiteral("[EXE] Erro ao abrir orçamento: %1").arg(texto_erro(e)));
@@ -162,6 +171,7 @@ void MainApp::fechar_orcamento() {
         comum::log_linha(QStringLiteral("[EXE] Erro ao fechar Quelvara: %1").arg(texto_erro(e)));
     }
     _orcamento_ativo = false;
+    _mostrar_painel_orcamento(false);
     // The budget screen's switch shows the mode: turn it off without switching again.
     if (auto* chave = w<QAbstractButton>(QStringLiteral("orcamentopage"), QStringLiteral("chk_modo_orcamento"))) {
         const QSignalBlocker bloqueio(chave);
@@ -170,6 +180,7 @@ void MainApp::fechar_orcamento() {
 }
 
 void MainApp::_encerrar_exe_definitivo() {
+    _mostrar_painel_orcamento(false);
     try {
         exe_bridge.encerrar_forcado();
     } catch (const std::exception& e) {

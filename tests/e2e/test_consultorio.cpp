@@ -143,8 +143,12 @@ TEST(VisitaAoConsultorio, DoOdontogramaAoHistorico) {
     apoio::esperar(800);
     p.capturar(QStringLiteral("08_resultado_na_calculadora"));
 
-    // 6. The agreed value goes into the patient's record.
-    p.clicar(orc, QStringLiteral("btn_salvar_orcamento"));
+    // 6. The agreed value goes into the patient's record. The calculator covers the screens
+    // beside the menu, so the menu offers the value and the closing while it is open.
+    auto* painel = p.widget(QStringLiteral("menupage"), QStringLiteral("painel_orcamento_menu"));
+    ASSERT_NE(painel, nullptr);
+    EXPECT_TRUE(painel->isVisible());
+    p.clicar(QStringLiteral("menupage"), QStringLiteral("btn_menu_valor_combinado"));
     QWidget* valor = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
         if (w->isVisible() && w->objectName() == QLatin1String("popup_orcamento")) valor = w;
@@ -158,8 +162,10 @@ TEST(VisitaAoConsultorio, DoOdontogramaAoHistorico) {
     EXPECT_TRUE(ficha.contains(QStringLiteral("\"cpf\": \"111.222.333-44\""))) << "the record's other keys stay";
     if (p.popup_aberto()) p.fechar_popup();
 
-    // Switching the budget mode off ends the calculator.
-    p.clicar(orc, QStringLiteral("chk_modo_orcamento"));
+    // Closing the calculator from the menu ends it and switches the budget mode off.
+    p.clicar(QStringLiteral("menupage"), QStringLiteral("btn_menu_fechar_calculadora"));
+    EXPECT_FALSE(painel->isVisible());
+    EXPECT_FALSE(p.widget<QAbstractButton>(orc, QStringLiteral("chk_modo_orcamento"))->isChecked());
     EXPECT_TRUE(p.esperar_ate([] { return calculadoras_vivas().isEmpty(); }, 5000)) << "the calculator is still running";
     p.capturar(QStringLiteral("10_calculadora_fechada"));
 
