@@ -38,10 +38,10 @@ QWidget* achar(QWidget* origem, const QString& id) {
     return escopo->findChild<QWidget*>(id);
 }
 
-QVariantList montar_args(QWidget* origem, const QString& spec, const QVariant& valor_evento) {
+QVariantList montar_args(QWidget* origem, const QString& lista_args, const QVariant& valor_evento) {
     QVariantList args;
-    if (spec.isEmpty()) return args;
-    const QStringList partes = spec.split(QLatin1Char('|'));
+    if (lista_args.isEmpty()) return args;
+    const QStringList partes = lista_args.split(QLatin1Char('|'));
     for (const QString& p : partes) {
         if (p == QLatin1String("@")) {
             args << valor_evento;
@@ -59,10 +59,10 @@ QVariantList montar_args(QWidget* origem, const QString& spec, const QVariant& v
 
 void disparar(QWidget* origem, QObject* alvo, const QVariant& valor_evento) {
     const QString nome = origem->property("acao").toString();
-    const QString spec = origem->property("acao_args").toString();
+    const QString lista_args = origem->property("acao_args").toString();
     // An operation called from the interface never lets a failure escape into the event loop.
     try {
-        invocar(alvo, nome, montar_args(origem, spec, valor_evento));
+        invocar(alvo, nome, montar_args(origem, lista_args, valor_evento));
     } catch (const std::exception& e) {
         log_linha(QStringLiteral("[ERRO] %1: %2").arg(nome, QString::fromUtf8(e.what())));
     } catch (...) {
