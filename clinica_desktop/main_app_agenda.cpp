@@ -5,6 +5,7 @@
 #include "clinica_desktop/cadastros.h"
 #include "clinica_desktop/core/storage.h"
 #include "clinica_desktop/main_app.h"
+#include "clinica_desktop/listas_ui.h"
 #include "comum/layouts.h"
 #include "comum/ligador.h"
 #include "comum/log.h"
@@ -33,40 +34,8 @@ QString cor_css(double r, double g, double b, double a) {
         .arg(qRound(a * 255));
 }
 
-// A flat button of the lists and the calendar. Its fill, white text and height come from
-// the stylesheet rules for its `item_lista` kind (one shared stylesheet: a stylesheet of its
-// own on each of thousands of buttons made filling a list take seconds); the fixed height
-// holds without a stylesheet too.
-QPushButton* botao_plano(const QString& texto, int altura, const char* tipo, QWidget* pai) {
-    auto* b = new QPushButton(texto, pai);
-    b->setFlat(true);
-    b->setFixedHeight(altura);
-    b->setAccessibleName(texto);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setProperty("item_lista", QString::fromLatin1(tipo));
-    return b;
-}
-
-// Removes every item of a container's layout. The widgets are hidden now and deleted once
-// control returns to the event loop, so a button may safely empty the list it sits in; they
-// are not taken out of their parent one by one, which walks the window's focus chain for each
-// widget and made a list of thousands of patients take many seconds.
-QLayout* esvaziar(QWidget* container) {
-    QLayout* lay = container->layout();
-    if (!lay) {
-        lay = new QVBoxLayout(container);
-        lay->setContentsMargins(0, 0, 0, 0);
-    }
-    while (QLayoutItem* item = lay->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setObjectName(QString());  // no longer found by its id
-            w->deleteLater();
-        }
-        delete item;
-    }
-    return lay;
-}
+using listas_ui::botao_plano;
+using listas_ui::esvaziar;
 
 // Reports the focus changes of the hour and minute inputs to the operation their layout
 // names in the property "acao_foco" (one input can bind only one operation through "acao",

@@ -5,6 +5,7 @@
 #include "clinica_desktop/core/export_pdf.h"
 #include "clinica_desktop/core/storage.h"
 #include "clinica_desktop/main_app.h"
+#include "clinica_desktop/listas_ui.h"
 #include "comum/log.h"
 
 #include <QApplication>
@@ -22,40 +23,11 @@ namespace {
 const QString kTela = QStringLiteral("cadastrospage");
 const QString kSemPaciente = QStringLiteral("Paciente selecionado: —");
 
-// A flat list button. Its fill, white text and 36 px height come from the stylesheet rules
-// for its `item_lista` kind (one shared stylesheet: a stylesheet of its own on each of
-// thousands of buttons made a full list take seconds); the fixed height holds without a
-// stylesheet too.
 QPushButton* botao_lista(const QString& texto, const char* tipo, QWidget* pai) {
-    auto* b = new QPushButton(texto, pai);
-    b->setFlat(true);
-    b->setFixedHeight(36);
-    b->setAccessibleName(texto);
-    b->setCursor(Qt::PointingHandCursor);
-    b->setProperty("item_lista", QString::fromLatin1(tipo));
-    return b;
+    return listas_ui::botao_plano(texto, 36, tipo, pai);
 }
 
-// Empties a list container. Its widgets are hidden now and deleted once control returns to
-// the event loop (taking thousands of them out of their parent one by one walks the window's
-// focus chain for each and takes many seconds).
-QBoxLayout* esvaziar(QWidget* container) {
-    auto* lay = qobject_cast<QBoxLayout*>(container->layout());
-    if (!lay) {
-        delete container->layout();
-        lay = new QVBoxLayout(container);
-        lay->setContentsMargins(0, 0, 0, 0);
-    }
-    while (QLayoutItem* item = lay->takeAt(0)) {
-        if (QWidget* w = item->widget()) {
-            w->hide();
-            w->setObjectName(QString());  // no longer found by its id
-            w->deleteLater();
-        }
-        delete item;
-    }
-    return lay;
-}
+using listas_ui::esvaziar;
 
 // The first of two ids that the screen has (the footer accepts ftr_ or hdr_ ids).
 template <typename T>
