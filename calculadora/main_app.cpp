@@ -99,6 +99,7 @@ bool MainApp::iniciar() {
     auto* caixa = new QVBoxLayout(m_janela);
     caixa->setContentsMargins(0, 0, 0, 0);
     caixa->addWidget(raiz);
+    m_tamanho_proprio = m_janela->size();
     m_janela->show();
     on_start();
     return true;
@@ -166,6 +167,13 @@ void MainApp::centralizar_janela() {
         if (!m_janela) throw std::runtime_error("janela inexistente");
         const QScreen* principal = QGuiApplication::primaryScreen();
         if (!principal) throw std::runtime_error("nenhuma tela principal");
+        // The clinic program places this window (docked beside its menu, or centred and
+        // taller) as soon as it appears, which can be before this first frame. Take in every
+        // change the window system has made so far: a window whose size is no longer the one
+        // this program gave it has been placed by someone else, and centring it now would
+        // undo that placement.
+        QGuiApplication::sync();
+        if (m_tamanho_proprio.isValid() && m_janela->size() != m_tamanho_proprio) return;
         const QRect tela_px = principal->geometry();
         const QRect janela_px = m_janela->frameGeometry();
         // Integer division truncates toward zero; a window larger than the screen gets a

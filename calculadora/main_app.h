@@ -98,6 +98,8 @@ private:
 
     QString m_base;
     QPointer<QWidget> m_janela;
+    // The window's size as this program gave it, just before showing it.
+    QSize m_tamanho_proprio;
     std::unique_ptr<comum::Layouts> m_layouts;
 };
 

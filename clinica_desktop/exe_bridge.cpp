@@ -74,18 +74,47 @@ void ExeBridge::_posicionar(const std::optional<plataforma::Retangulo>& r) {
     janelas().restaurar(achada);
 
     if (r) {
-        janelas().mover(achada, *r);
+        _colocar_e_confirmar(achada, *r, false);
         return;
     }
     const plataforma::Retangulo antes = janelas().retangulo(achada);
-    janelas().posicionar_e_mostrar(achada, {antes.x, antes.y, antes.largura, antes.altura + ALTURA_EXTRA});
+    _colocar_e_confirmar(achada, {antes.x, antes.y, antes.largura, antes.altura + ALTURA_EXTRA}, true);
     int tela_l = 0, tela_a = 0;
     janelas().tamanho_tela(tela_l, tela_a);
     const plataforma::Retangulo agora = janelas().retangulo(achada);
     const int x = static_cast<int>(std::floor((tela_l - agora.largura) / 2.0));
     const int y = static_cast<int>(std::floor((tela_a - agora.altura) / 2.0));
-    janelas().mover(achada, {x, y, agora.largura, agora.altura});
+    _colocar_e_confirmar(achada, {x, y, agora.largura, agora.altura}, false);
     comum::log_linha(QStringLiteral("[EXE] Janela centralizada em (%1, %2)").arg(x).arg(y));
+}
+
+// The calculator's window is placed from outside while its program is still starting: the
+// calculator centres itself on its first frame, and a window manager may apply a request of
+// the calculator after ours. Either would silently undo the placement. So after placing,
+// the rectangle is watched until it has held for `confirmacao` in a row, and placed again
+// each time it moved away. A window manager that will not take the rectangle exactly (a
+// window larger than the screen) settles on its own: what it settles on is accepted, and
+// only a later change counts. A bounded number of new placements keeps a window that is
+// being moved by someone else (the user) from holding the clinic program for long.
+void ExeBridge::_colocar_e_confirmar(plataforma::JanelaId janela, const plataforma::Retangulo& alvo, bool mostrar) {
+    constexpr int kMaxRecolocacoes = 5;
+    constexpr auto kPasso = std::chrono::milliseconds(20);
+    const auto colocar = [&] {
+        if (mostrar) janelas().posicionar_e_mostrar(janela, alvo);
+        else janelas().mover(janela, alvo);
+    };
+    colocar();
+    plataforma::Retangulo firme = janelas().retangulo(janela);
+    auto desde = std::chrono::steady_clock::now();
+    int recolocacoes = 0;
+    while (std::chrono::steady_clock::now() - desde < confirmacao) {
+        std::this_thread::sleep_for(kPasso);
+        if (janelas().retangulo(janela) == firme) continue;
+        if (++recolocacoes > kMaxRecolocacoes) break;
+        colocar();
+        firme = janelas().retangulo(janela);
+        desde = std::chrono::steady_clock::now();
+    }
 }
 
 void ExeBridge::mover_redimensionar(int x, int y, int largura, int altura) {

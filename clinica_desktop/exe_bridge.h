@@ -56,11 +56,15 @@ public:
     // Limits of the window search.
     std::chrono::milliseconds espera_maxima{10000};
     std::chrono::milliseconds intervalo{200};
+    // After placing, the window must keep the rectangle this long in a row; it is placed
+    // again whenever it moves away meanwhile (see _colocar_e_confirmar).
+    std::chrono::milliseconds confirmacao{300};
 
     plataforma::Janelas& janelas();
 
 private:
     void _posicionar(const std::optional<plataforma::Retangulo>& r);
+    void _colocar_e_confirmar(plataforma::JanelaId janela, const plataforma::Retangulo& alvo, bool mostrar);
     void _encerrar(bool logar) noexcept;
 
     std::function<QString()> m_caminho_exe;

@@ -24,6 +24,7 @@
 #include <optional>
 
 class QStackedWidget;
+class QTimer;
 class QLabel;
 class QLineEdit;
 class QMouseEvent;
@@ -316,7 +317,10 @@ public:
     ExeBridge exe_bridge{[this] { return _caminho_exe_orcamento(); }};
     // The budget mode: what was asked, not whether a calculator runs.
     bool _orcamento_ativo = false;
-    void _mostrar_painel_orcamento(bool visivel);
+    // The side menu's calculator panel shows while a calculator is really running (its
+    // window found, its process alive), and hides again once it is not.
+    void _atualizar_painel_orcamento();
+    QTimer* _vigia_calculadora = nullptr;
     // The in-app budget cart and its table value (never saved).
     Q_PROPERTY(double total MEMBER total)
     Q_PROPERTY(QVariantList procedimentos READ _procedimentos_variant)

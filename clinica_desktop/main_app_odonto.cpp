@@ -179,14 +179,20 @@ void MainApp::_odo_carregar_imagem(const QString& source) {
     if (!o.img_mapa) return;
     const QString caminho = QFileInfo(source).isAbsolute() ? source : storage::resource_path(m_base, {source});
     o.img_mapa->setProperty("source", source);
+    // The picture's accessible name (from the layout) gives way to the message while the
+    // picture is missing, so a screen reader says what the screen shows.
+    if (!o.img_mapa->property("nome_da_imagem").isValid())
+        o.img_mapa->setProperty("nome_da_imagem", o.img_mapa->accessibleName());
     QPixmap figura(caminho);
     if (figura.isNull()) {
         comum::log_linha(QStringLiteral("[ODO] Imagem do odontograma não encontrada: %1").arg(caminho));
         o.img_mapa->setPixmap(QPixmap());
         o.img_mapa->setText(QStringLiteral("Imagem do odontograma não encontrada"));
+        o.img_mapa->setAccessibleName(o.img_mapa->text());
         return;
     }
     o.img_mapa->setText(QString());
+    o.img_mapa->setAccessibleName(o.img_mapa->property("nome_da_imagem").toString());
     o.img_mapa->setScaledContents(true);
     o.img_mapa->setPixmap(figura);
     // A newly loaded picture: fit again.

@@ -19,15 +19,25 @@
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
+#include <charconv>
 #include <memory>
 #include <cmath>
 
 namespace {
 
 QString texto_erro(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+// A number for the log as the number itself, in the shortest form that reads back the same
+// (1234567.89, 500, 0.5), never rounded to a few significant digits.
+QString numero_no_log(double v) {
+    char buf[64];
+    const auto fim = std::to_chars(buf, buf + sizeof buf, v).ptr;
+    return QString::fromLatin1(buf, static_cast<qsizetype>(fim - buf));
+}
 
 // A number from what a layout or the code passes: a number, or a text in the program's
 // plain decimal form ("150.5"). Nothing when it is neither or not finite.
@@ -97,15 +107,26 @@ QRect MainApp::_calcular_ancora_exe() {
 
 // While the calculator covers the screens beside the menu, the menu itself offers what the
 // budget screen would: storing the agreed value and closing the calculator.
-void MainApp::_mostrar_painel_orcamento(bool visivel) {
+void MainApp::_atualizar_painel_orcamento() {
+    const bool rodando = exe_bridge.hwnd && exe_bridge.process && exe_bridge.process->rodando();
     if (QWidget* painel = _w(QStringLiteral("menupage"), QStringLiteral("painel_orcamento_menu")))
-        painel->setVisible(visivel);
+        painel->setVisible(rodando);
+    // A calculator closed by hand ends without a word to us: look again every second while
+    // the panel shows, so it never offers to close a calculator that is gone.
+    if (rodando) {
+        if (!_vigia_calculadora) {
+            _vigia_calculadora = new QTimer(this);
+            connect(_vigia_calculadora, &QTimer::timeout, this, &MainApp::_atualizar_painel_orcamento);
+        }
+        if (!_vigia_calculadora->isActive()) _vigia_calculadora->start(1000);
+    } else if (_vigia_calculadora) {
+        _vigia_calculadora->stop();
+    }
 }
 
 void MainApp::set_modo_orcamento(bool ativo) {
     if (_orcamento_ativo == ativo) return;
     _orcamento_ativo = ativo;
-    _mostrar_painel_orcamento(ativo);
 
     if (ativo) {
         // On the next frame, so the window's geometry is current when the rectangle is taken.
@@ -121,10 +142,12 @@ void MainApp::set_modo_orcamento(bool ativo) {
             } catch (const std::exception& e) {
                 comum::log_linha(QStringLiteral("[EXE] Erro ao iniciar Orçamento: %1").arg(texto_erro(e)));
             }
+            _atualizar_painel_orcamento();
         });
     } else {
         try {
             exe_bridge.encerrar();
+            _atualizar_painel_orcamento();
             comum::log_linha(QStringLiteral("[EXE] Quelvara encerrado"));
         } catch (const std::exception& e) {
             comum::log_linha(QStringLiteral("[EXE] Erro ao encerrar Orçamento: %1").arg(texto_erro(e)));
@@ -155,11 +178,11 @@ void MainApp::abrir_app_orcamento() {
         try {
             _calcular_ancora_exe();
             exe_bridge.iniciar();
-            _mostrar_painel_orcamento(true);
             comum::log_linha(QStringLiteral("[EXE] Quelvara aberto e ancorado corretamente."));
         } catch (const std::exception& e) {
             comum::log_linha(QStringLiteral("[EXE] Erro ao abrir orçamento: %1").arg(texto_erro(e)));
         }
+        _atualizar_painel_orcamento();
     });
 }
 
@@ -171,7 +194,7 @@ void MainApp::fechar_orcamento() {
         comum::log_linha(QStringLiteral("[EXE] Erro ao fechar Quelvara: %1").arg(texto_erro(e)));
     }
     _orcamento_ativo = false;
-    _mostrar_painel_orcamento(false);
+    _atualizar_painel_orcamento();
     // The budget screen's switch shows the mode: turn it off without switching again.
     if (auto* chave = w<QAbstractButton>(QStringLiteral("orcamentopage"), QStringLiteral("chk_modo_orcamento"))) {
         const QSignalBlocker bloqueio(chave);
@@ -180,12 +203,12 @@ void MainApp::fechar_orcamento() {
 }
 
 void MainApp::_encerrar_exe_definitivo() {
-    _mostrar_painel_orcamento(false);
     try {
         exe_bridge.encerrar_forcado();
     } catch (const std::exception& e) {
         comum::log_linha(QStringLiteral("[EXE] Falha ao encerrar definitivamente: %1").arg(texto_erro(e)));
     }
+    _atualizar_painel_orcamento();
 }
 
 void MainApp::_atualizar_posicao_exe() {
@@ -294,7 +317,7 @@ void MainApp::salvar_orcamento() {
         guarda->fechar();
         // The money format already carries "R$ ".
         mensagem(QStringLiteral("Sucesso"), QStringLiteral("Orçamento salvo.\nValor: %1").arg(comum::formatar_moeda(*valor)), false);
-        comum::log_linha(QStringLiteral("[ORÇAMENTO] Salvo para %1: %2").arg(slug).arg(*valor));
+        comum::log_linha(QStringLiteral("[ORÇAMENTO] Salvo para %1: %2").arg(slug, numero_no_log(*valor)));
     };
     QObject::connect(salvar, &QPushButton::clicked, popup, gravar);
     QObject::connect(campo, &QLineEdit::returnPressed, popup, gravar);

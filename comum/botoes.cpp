@@ -1,12 +1,68 @@
 #include "comum/botoes.h"
 
+#include <QAccessibleWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QResizeEvent>
+#include <QTextDocumentFragment>
+#include <QTimer>
+#include <mutex>
 
 namespace comum {
 
+namespace {
+
+// What assistive technology sees of an image or label button: a push button named by its
+// accessible name or, when it has none, by the text it shows at this moment (so a text the
+// program changes is read as it is now), with a press action that does what a click does.
+class BotaoAcessivel : public QAccessibleWidget {
+public:
+    explicit BotaoAcessivel(BotaoBase* b) : QAccessibleWidget(b, QAccessible::Button) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t != QAccessible::Name) return QAccessibleWidget::text(t);
+        const QString nome = widget()->accessibleName();
+        return nome.isEmpty() ? texto_visivel(static_cast<const QLabel*>(widget())) : nome;
+    }
+    QStringList actionNames() const override {
+        QStringList nomes;
+        if (widget()->isEnabled()) nomes << pressAction();
+        return nomes + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& acao) override {
+        if (acao != pressAction()) {
+            QAccessibleWidget::doAction(acao);
+            return;
+        }
+        if (!widget()->isEnabled()) return;
+        // After the call returns, as a click would come from the event loop: the action may
+        // open a popup, and the caller is waiting for its answer meanwhile.
+        auto* botao = static_cast<BotaoBase*>(widget());
+        QTimer::singleShot(0, botao, [botao] { Q_EMIT botao->on_release(); });
+    }
+};
+
+QAccessibleInterface* fabrica_acessivel(const QString&, QObject* objeto) {
+    if (auto* b = qobject_cast<BotaoBase*>(objeto)) return new BotaoAcessivel(b);
+    return nullptr;
+}
+
+}  // namespace
+
+QString texto_visivel(const QLabel* rotulo) {
+    if (!rotulo) return {};
+    QString t = rotulo->text();
+    if (rotulo->textFormat() == Qt::RichText || (rotulo->textFormat() == Qt::AutoText && Qt::mightBeRichText(t)))
+        t = QTextDocumentFragment::fromHtml(t).toPlainText();
+    t.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    t.replace(QChar::LineSeparator, QLatin1Char(' '));
+    t.replace(QChar::ParagraphSeparator, QLatin1Char(' '));
+    return t.simplified();
+}
+
 BotaoBase::BotaoBase(QWidget* parent, VarianteBotao variante) : QLabel(parent) {
+    static std::once_flag registrada;
+    std::call_once(registrada, [] { QAccessible::installFactory(fabrica_acessivel); });
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     if (variante == VarianteBotao::Quelvara) {

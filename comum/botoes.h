@@ -10,8 +10,13 @@ namespace comum {
 // image-less background whatever their creator or layout sets.
 enum class VarianteBotao { Clinica, Quelvara };
 
+// The text a label shows, as plain words on one line (rich text reduced to its words).
+QString texto_visivel(const QLabel* rotulo);
+
 // Shared press/release behaviour: a press over the widget followed by a release over it
-// fires on_release(). Space and Enter do the same when the widget has keyboard focus.
+// fires on_release(). Space and Enter do the same when the widget has keyboard focus, and so
+// does the press action of assistive technology, which reads it as a button named by its
+// accessible name or, without one, by the text it shows.
 class BotaoBase : public QLabel {
     Q_OBJECT
     Q_PROPERTY(QString background_normal READ background_normal WRITE set_background_normal)

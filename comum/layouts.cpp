@@ -58,7 +58,8 @@ QString primeira_linha(const QString& texto) {
 }
 
 // Gives every control that the layout left without an accessible name the one a user sees:
-// its own text, the label that points to it, or its hint.
+// the label that points to it, or its hint. Buttons with a text need none: assistive
+// technology reads their current text.
 void nomear_controles(QWidget* raiz) {
     if (!raiz) return;
     QHash<QWidget*, QString> rotulos;
@@ -67,13 +68,15 @@ void nomear_controles(QWidget* raiz) {
     }
     for (QWidget* w : raiz->findChildren<QWidget*>()) {
         if (!w->accessibleName().isEmpty()) continue;
+        // A button with a text is read by that text as it is at the moment (a text the
+        // program changes included): a name fixed here would go stale.
+        if (auto* b = qobject_cast<QAbstractButton*>(w); b && !b->text().trimmed().isEmpty()) continue;
+        if (w->inherits("comum::BotaoBase") && !primeira_linha(static_cast<QLabel*>(w)->text()).isEmpty()) continue;
         QString nome = rotulos.value(w);
         if (nome.isEmpty()) {
-            if (auto* b = qobject_cast<QAbstractButton*>(w)) nome = primeira_linha(b->text());
-            else if (auto* e = qobject_cast<QLineEdit*>(w)) nome = e->placeholderText();
+            if (auto* e = qobject_cast<QLineEdit*>(w)) nome = e->placeholderText();
             else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) nome = t->placeholderText();
             else if (auto* t2 = qobject_cast<QTextEdit*>(w)) nome = t2->placeholderText();
-            else if (w->inherits("comum::BotaoBase")) nome = primeira_linha(static_cast<QLabel*>(w)->text());
         }
         if (nome.isEmpty()) nome = w->toolTip();
         if (!nome.isEmpty()) w->setAccessibleName(nome);

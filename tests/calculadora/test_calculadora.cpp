@@ -1,3 +1,4 @@
+#include "acessivel.h"
 #include "calculadora/linha_lista.h"
 #include "calculadora/main_app.h"
 #include "comum/ligador.h"
@@ -161,7 +162,7 @@ TEST_F(Calculadora, ControlesDosLayoutsChamamOperacoesExistentes) {
             EXPECT_NE(nome, comum::TEXTO_NAO_IDENTIFICADO) << args.toStdString();
             EXPECT_EQ(w->accessibleName(), QStringLiteral("Adicionar %1, %2").arg(nome, comum::formatar_moeda(preco)));
         }
-        EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
+        EXPECT_FALSE(apoio::nome_acessivel(w).isEmpty()) << w->objectName().toStdString();
     }
     EXPECT_GT(entradas, 250);
 }

@@ -1,3 +1,4 @@
+#include "acessivel.h"
 #include "comum/botoes.h"
 
 #include <QSignalSpy>
@@ -46,6 +47,30 @@ TEST(Botoes, SoltarSobreOBotaoDisparaOnRelease) {
 
     QTest::keyClick(&b, Qt::Key_Space);
     EXPECT_EQ(spy.count(), 2);
+}
+
+// Assistive technology reads the shared buttons as buttons named by the text they show now
+// (or by an accessible name, which wins), and its press action does what a click does.
+TEST(Botoes, TecnologiaAssistivaLeOTextoAtualEPressiona) {
+    comum::LabelButton b;
+    b.setText(QStringLiteral("Adicionar"));
+    QAccessibleInterface* i = QAccessible::queryAccessibleInterface(&b);
+    ASSERT_TRUE(i);
+    EXPECT_EQ(i->role(), QAccessible::Button);
+    EXPECT_EQ(apoio::nome_acessivel(&b), QStringLiteral("Adicionar"));
+    b.setText(QStringLiteral("Exodontia<br/><b>R$ 126,06</b>"));
+    EXPECT_EQ(apoio::nome_acessivel(&b), QStringLiteral("Exodontia R$ 126,06"));
+    b.setAccessibleName(QStringLiteral("Adicionar Exodontia"));
+    EXPECT_EQ(apoio::nome_acessivel(&b), QStringLiteral("Adicionar Exodontia"));
+
+    QSignalSpy spy(&b, &comum::BotaoBase::on_release);
+    ASSERT_TRUE(apoio::acao_acessivel(&b, QAccessibleActionInterface::pressAction()));
+    EXPECT_TRUE(spy.wait(1000));
+    EXPECT_EQ(spy.count(), 1);
+
+    // A disabled button offers no press.
+    b.setEnabled(false);
+    EXPECT_FALSE(apoio::acao_acessivel(&b, QAccessibleActionInterface::pressAction()));
 }
 
 TEST(Botoes, ImageButtonAceitaImagemAusente) {

@@ -1,6 +1,7 @@
 // The patient form screen as the user drives it: typing, Enter or the buttons, and the
 // popups and records that result.
 
+#include "acessivel.h"
 #include "apoio.h"
 #include "clinica_desktop/core/storage.h"
 #include "clinica_desktop/main_app.h"
@@ -203,7 +204,7 @@ TEST(TelaFicha, FocoOrdemDeTabulacaoENomesAcessiveis) {
     QWidget* w = f.inp("inp_nome");
     for (int i = 0; i < esperado.size(); ++i) {
         ordem << w->objectName();
-        EXPECT_FALSE(w->accessibleName().isEmpty()) << w->objectName().toStdString();
+        EXPECT_FALSE(apoio::nome_acessivel(w).isEmpty()) << w->objectName().toStdString();
         do {
             w = w->nextInFocusChain();
         } while (!(w->focusPolicy() & Qt::TabFocus) || !tela->isAncestorOf(w));

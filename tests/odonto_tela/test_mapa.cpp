@@ -1,6 +1,7 @@
 // The chart on the real screen: fitting at any window size, mode switch, markers shown or
 // hidden, hover, and a missing picture.
 
+#include "acessivel.h"
 #include "apoio_odonto.h"
 
 #include <QMouseEvent>
@@ -192,11 +193,14 @@ TEST(MapaOdonto, SemImagemDaArcada) {
     apoio::esperar(150);
     const std::string saida = testing::internal::GetCapturedStdout();
     EXPECT_NE(saida.find("[ODO] Imagem do odontograma não encontrada"), std::string::npos) << saida;
+    // A screen reader says what the area shows instead of the picture.
+    EXPECT_EQ(apoio::nome_acessivel(o.w("img_mapa")), QStringLiteral("Imagem do odontograma não encontrada"));
     // The markers exist, and the child picture still works.
     EXPECT_EQ(o.marcadores().size(), 28);
     o.app->set_mapa(QStringLiteral("infantil"));
     apoio::esperar(30);
     conferir_encaixe(o, "infantil sem a adulta");
+    EXPECT_EQ(apoio::nome_acessivel(o.w("img_mapa")), QStringLiteral("Imagem da arcada"));
 }
 
 }  // namespace

@@ -98,6 +98,23 @@ TEST_F(Orcamento, ValorSalvoNaFichaComSucesso) {
     EXPECT_EQ(ficha["telefone"], "99");
 }
 
+// The log line gives the stored number itself, however large, not a rounded short form.
+TEST_F(Orcamento, LogDoValorSalvoTrazONumeroInteiro) {
+    app->paciente_ativo = QStringLiteral("maria_da_silva");
+    const struct {
+        const char* digitado;
+        const char* no_log;
+    } casos[] = {{"1.234.567,89", "1234567.89"}, {"500", "500"}, {"0,5", "0.5"}, {"98765432,1", "98765432.1"}};
+    for (const auto& c : casos) {
+        CaptureStdout();
+        salvar(QString::fromUtf8(c.digitado));
+        const QString log = QString::fromStdString(GetCapturedStdout());
+        EXPECT_TRUE(log.contains(QStringLiteral("[ORÇAMENTO] Salvo para maria_da_silva: %1\n").arg(QLatin1String(c.no_log))))
+            << log.toStdString();
+        TearDown();
+    }
+}
+
 // A value that is not an amount: the warning comes over the popup, which stays open with
 // the text for correction; nothing is written.
 TEST_F(Orcamento, ValorInvalidoDeixaOPopupAberto) {

@@ -7,6 +7,8 @@
 //   netos         first start a child which starts a grandchild; both wait forever
 //   atraso <ms>   wait this long before showing the window
 //   some <ms>     destroy the window this long after showing it, and keep running
+//   recentra <ms> this long after showing the window, put it back at its own first
+//                 rectangle, as the real calculator does when it centres itself
 // It writes to standard output and error, which the bridge must discard.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -22,13 +24,14 @@ int main() {
     std::ifstream f("comportamento.txt");
     std::string palavra;
     bool nunca = false, netos = false;
-    int atraso = 0, some = -1;
+    int atraso = 0, some = -1, recentra = -1;
     while (f >> palavra) {
         if (palavra == "nunca") nunca = true;
         if (palavra == "sair") return 0;
         if (palavra == "netos") netos = true;
         if (palavra == "atraso") f >> atraso;
         if (palavra == "some") f >> some;
+        if (palavra == "recentra") f >> recentra;
     }
     std::printf("quelvara falso %d\n", static_cast<int>(getpid()));
     std::fprintf(stderr, "saida de erro\n");
@@ -54,6 +57,11 @@ int main() {
     XStoreName(dpy, w, "Quelvara (teste)");
     XMapWindow(dpy, w);
     XFlush(dpy);
+    if (recentra >= 0) {
+        usleep(static_cast<useconds_t>(recentra) * 1000);
+        XMoveResizeWindow(dpy, w, 10, 20, 400, 300);
+        XFlush(dpy);
+    }
     if (some >= 0) {
         usleep(static_cast<useconds_t>(some) * 1000);
         XDestroyWindow(dpy, w);

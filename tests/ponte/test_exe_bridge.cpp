@@ -44,6 +44,26 @@ TEST(ExeBridge, IniciaNoRetanguloDadoSemCrescer) {
     EXPECT_EQ(geometria_x11(*ponte.hwnd), QRect(10, 20, 640, 480));
 }
 
+// A calculator that puts its window back at its own place shortly after the bridge placed
+// it (as the real one does when it centres itself on its first frame) is placed again: the
+// rectangle holds, docked and centred alike.
+TEST(ExeBridge, ColocacaoDesfeitaPelaCalculadoraEhRefeita) {
+    BaseComCalculadora base("janela recentra 60", false);
+    const QSize tela = tamanho_tela_x11();
+    for (const bool ancorada : {true, false}) {
+        ExeBridge ponte = ponte_para(base);
+        // Found the moment it appears, so the calculator's move comes after the placement.
+        ponte.intervalo = std::chrono::milliseconds(2);
+        ponte.confirmacao = std::chrono::milliseconds(1000);
+        if (ancorada) ponte.iniciar(280, 0, 900, 760);
+        else ponte.iniciar();
+        const QRect r = geometria_x11(*ponte.hwnd);
+        if (ancorada) EXPECT_EQ(r, QRect(280, 0, 900, 760));
+        else EXPECT_EQ(r, QRect((tela.width() - 400) / 2, (tela.height() - 460) / 2, 400, 460));
+        ponte.encerrar();
+    }
+}
+
 // Every centred placement adds 160 pixels, also when the calculator already runs; a second
 // start never starts a second calculator.
 TEST(ExeBridge, CentralizaECrescePorColocacao) {
@@ -143,7 +163,7 @@ TEST(ExeBridge, EncerrarDepoisQueACalculadoraSumiuSoZera) {
 }
 
 TEST(ExeBridge, MoverUmaJanelaQueSumiuDaErro) {
-    BaseComCalculadora base("some 400", false);
+    BaseComCalculadora base("some 800", false);
     ExeBridge ponte = ponte_para(base);
     ponte.iniciar(0, 0, 500, 400);
     for (int i = 0; i < 300 && !geometria_x11(*ponte.hwnd).isEmpty(); ++i) apoio::esperar(10);

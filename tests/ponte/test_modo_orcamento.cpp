@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <functional>
 #include <gtest/gtest.h>
+#include <signal.h>
 
 using namespace ponte_teste;
 using testing::internal::CaptureStdout;
@@ -66,6 +67,11 @@ protected:
         esperar_ate([&] { return app->exe_bridge.hwnd.has_value(); }, 15000);
         apoio::esperar(50);
         return QString::fromStdString(GetCapturedStdout());
+    }
+    // The side menu's calculator panel ("Calculadora aberta ao lado") is showing.
+    bool painel_visivel() const {
+        QWidget* p = app->_w(QStringLiteral("menupage"), QStringLiteral("painel_orcamento_menu"));
+        return p && !p->isHidden();
     }
     QRect calculadora() const {
         return app->exe_bridge.hwnd ? geometria_x11(*app->exe_bridge.hwnd) : QRect();
@@ -178,6 +184,24 @@ TEST_P(ModoOrcamentoFalhas, ArquivoAusenteRegistraEManteOModo) {
         << log.toStdString();
     EXPECT_TRUE(app->_orcamento_ativo);
     EXPECT_FALSE(app->exe_bridge.pid);
+    EXPECT_FALSE(painel_visivel());
+}
+
+// The menu's panel offers to close a calculator only while one really runs: after a start,
+// not after it ended by itself, nor once the mode is off.
+TEST_P(ModoOrcamentoFalhas, PainelDoMenuSoComCalculadoraRodando) {
+    EXPECT_FALSE(painel_visivel());
+    ligar();
+    EXPECT_TRUE(painel_visivel());
+    ::kill(static_cast<pid_t>(*app->exe_bridge.pid), SIGKILL);
+    EXPECT_TRUE(esperar_ate([&] { return !painel_visivel(); }, 3000));
+    EXPECT_TRUE(app->_orcamento_ativo);  // the mode records what was asked
+
+    app->set_modo_orcamento(false);
+    ligar();
+    EXPECT_TRUE(painel_visivel());
+    app->set_modo_orcamento(false);
+    EXPECT_FALSE(painel_visivel());
 }
 
 TEST_P(ModoOrcamentoFalhas, DesligarEncerraTudoQueACalculadoraIniciou) {
@@ -209,6 +233,7 @@ TEST_P(ModoOrcamentoFalhas, JanelaQueNuncaApareceDaErroDepoisDeDezSegundos) {
     ASSERT_TRUE(app->exe_bridge.pid);
     const auto pid = *app->exe_bridge.pid;
     EXPECT_TRUE(vivo(pid));
+    EXPECT_FALSE(painel_visivel());
     CaptureStdout();
     app->fechar_orcamento();
     EXPECT_TRUE(QString::fromStdString(GetCapturedStdout()).contains(QStringLiteral("[EXE] Quelvara fechado pelo usuário\n")));
@@ -234,7 +259,7 @@ TEST_P(ModoOrcamentoFalhas, FimForcadoMantemOModo) {
 }
 
 TEST_P(ModoOrcamentoFalhas, JanelaQueSumiuRegistraFalhaNoResize) {
-    base->comportamento("some 300");
+    base->comportamento("some 800");
     app->mudar_tela(QStringLiteral("orcamentopage"));
     ligar();
     ASSERT_TRUE(app->exe_bridge.hwnd);

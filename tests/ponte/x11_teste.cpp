@@ -4,7 +4,6 @@
 
 namespace ponte_teste {
 
-
 // Outer rectangle of the top-level window that holds `janela` (the window itself when no
 // window manager runs), in root coordinates; an empty rectangle when it does not exist.
 QRect geometria_x11(std::uint64_t janela) {
@@ -36,6 +35,19 @@ QSize tamanho_tela_x11() {
     Display* dpy = XOpenDisplay(nullptr);
     if (!dpy) return {};
     const QSize s(DisplayWidth(dpy, DefaultScreen(dpy)), DisplayHeight(dpy, DefaultScreen(dpy)));
+    XCloseDisplay(dpy);
+    return s;
+}
+
+QSize tamanho_cliente_x11(std::uint64_t janela) {
+    Display* dpy = XOpenDisplay(nullptr);
+    if (!dpy) return {};
+    auto antigo = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    XWindowAttributes a{};
+    QSize s;
+    if (XGetWindowAttributes(dpy, static_cast<Window>(janela), &a)) s = QSize(a.width, a.height);
+    XSync(dpy, False);
+    XSetErrorHandler(antigo);
     XCloseDisplay(dpy);
     return s;
 }

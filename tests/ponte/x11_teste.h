@@ -11,5 +11,7 @@ namespace ponte_teste {
 // window manager runs), in root coordinates; an empty rectangle when it does not exist.
 QRect geometria_x11(std::uint64_t janela);
 QSize tamanho_tela_x11();
+// Size of the window itself (its program's client area, without a window manager's frame).
+QSize tamanho_cliente_x11(std::uint64_t janela);
 
 }  // namespace ponte_teste

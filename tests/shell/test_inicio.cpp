@@ -1,3 +1,4 @@
+#include "acessivel.h"
 #include "apoio_shell.h"
 
 #include <QStackedWidget>
@@ -70,7 +71,7 @@ TEST(Inicio, TodoControleTemNomeAcessivel) {
         // Parts that Qt builds inside an input (a clear button) are named by the input.
         QWidget* pai = w->parentWidget();
         const bool interno = pai && (pai->inherits("QLineEdit") || pai->inherits("QComboBox") || pai->inherits("QAbstractSpinBox"));
-        if (controle && !interno && w->accessibleName().trimmed().isEmpty()) {
+        if (controle && !interno && apoio::nome_acessivel(w).trimmed().isEmpty()) {
             QWidget* tela = w;
             while (tela && !tela->property("eh_tela").toBool()) tela = tela->parentWidget();
             sem_nome << (tela ? tela->objectName() : QStringLiteral("?")) + QLatin1Char('/') + w->objectName();

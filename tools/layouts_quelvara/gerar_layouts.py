@@ -222,7 +222,9 @@ def botao_imagem(nome, icone, acao, args, acessivel, lado=44):
 
 
 def badge(acessivel="Procedimentos no orçamento"):
-    props = prop("text", "0") + dyn("class", "badge") + prop("accessibleName", acessivel)
+    # No fixed name: assistive technology reads the count it shows now, and the tooltip
+    # (its description) says what is counted.
+    props = prop("text", "0") + dyn("class", "badge") + prop("accessibleDescription", acessivel)
     props += prop("toolTip", acessivel) + prop("alignment", "Qt::AlignCenter", "set")
     return widget("QLabel", "procedimentos_badge", props)
 
