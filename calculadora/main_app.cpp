@@ -181,6 +181,9 @@ void MainApp::centralizar_janela() {
         const int esquerda = (tela_px.width() - janela_px.width()) / 2;
         const int topo = (tela_px.height() - janela_px.height()) / 2;
         m_janela->move(tela_px.x() + esquerda, tela_px.y() + topo);
+        // Send the move now rather than after the first frame has been painted: the check
+        // above and the move must reach the window system together.
+        QGuiApplication::sync();
     } catch (const std::exception& e) {
         comum::log_linha(QStringLiteral("[ERRO] Falha ao centralizar janela: %1").arg(QString::fromUtf8(e.what())));
     }

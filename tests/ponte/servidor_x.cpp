@@ -31,13 +31,16 @@ bool gerenciador_ativo(const QByteArray& display) {
 
 ServidorX::ServidorX(bool com_gerenciador) : m_display_anterior(qgetenv("DISPLAY")) {
     // -displayfd: the server picks a free display number and writes it once it accepts
-    // connections, so no number is guessed and no sleep is needed.
+    // connections, so no number is guessed and no sleep is needed. -noreset: by default the
+    // server resets whenever its last client leaves, and a client connecting during a
+    // reset is turned away (the window manager, started while the readiness check below
+    // opens and closes its connections, would fail now and then).
     m_xvfb = std::make_unique<QProcess>();
     m_xvfb->setProcessChannelMode(QProcess::SeparateChannels);
     m_xvfb->setStandardErrorFile(QProcess::nullDevice());
     m_xvfb->start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                                            QStringLiteral("0"), QStringLiteral("1920x1080x24"),
-                                           QStringLiteral("-nolisten"), QStringLiteral("tcp")});
+                                           QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-noreset")});
     if (!m_xvfb->waitForStarted(10000)) {
         m_erro = QStringLiteral("Xvfb não iniciou");
         return;
@@ -68,8 +71,11 @@ ServidorX::ServidorX(bool com_gerenciador) : m_display_anterior(qgetenv("DISPLAY
     }
     t.restart();
     while (!gerenciador_ativo(m_display.toLatin1())) {
+        m_wm->waitForFinished(0);  // lets QProcess notice an early exit
         if (t.elapsed() > 15000 || m_wm->state() != QProcess::Running) {
-            m_erro = QStringLiteral("openbox não assumiu o display");
+            m_erro = m_wm->state() == QProcess::Running
+                         ? QStringLiteral("openbox não assumiu o display %1").arg(m_display)
+                         : QStringLiteral("openbox terminou (código %1) no display %2").arg(m_wm->exitCode()).arg(m_display);
             return;
         }
         QThread::msleep(20);
