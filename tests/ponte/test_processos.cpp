@@ -7,26 +7,56 @@
 #include <QFile>
 #include <QProcess>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 using namespace ponte_teste;
 
+namespace {
+
+// Where a descriptor leads ("/path", "pipe:[123]", "socket:[456]"), as the kernel says.
+QString destino(const QString& link) {
+    char buf[4096];
+    const ssize_t n = ::readlink(QFile::encodeName(link).constData(), buf, sizeof buf);
+    return n > 0 ? QString::fromLocal8Bit(buf, static_cast<qsizetype>(n)) : QString();
+}
+
+QStringList descritores(const QString& pasta_fd) {
+    return QDir(pasta_fd).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System);
+}
+
+}  // namespace
+
 TEST(Processos, IniciaComSoOCaminhoNaPastaDoProgramaESemSaida) {
     BaseComCalculadora base("nunca", false);
+    // A descriptor the parent holds without close-on-exec, which a child would inherit.
+    const int herdavel = ::open(QFile::encodeName(base.exe()).constData(), O_RDONLY);
+    ASSERT_GE(herdavel, 0);
     auto p = plataforma::Processo::iniciar(base.exe().toStdString(), base.pasta_calculadora().toStdString());
     ASSERT_TRUE(p->rodando());
     EXPECT_EQ(linha_de_comando(p->pid()), QStringList{base.exe()});
     EXPECT_EQ(link_proc(p->pid(), QStringLiteral("cwd")), base.pasta_calculadora());
     EXPECT_EQ(link_proc(p->pid(), QStringLiteral("fd/1")), QStringLiteral("/dev/null"));
     EXPECT_EQ(link_proc(p->pid(), QStringLiteral("fd/2")), QStringLiteral("/dev/null"));
-    // Nothing of the parent leaks in: besides the three standard descriptors the child may
-    // only hold its own behaviour file, which it reads at start.
-    const auto fds = QDir(QStringLiteral("/proc/%1/fd").arg(p->pid())).entryList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::System);
-    for (const QString& fd : fds) {
-        if (fd.toInt() <= 2) continue;
-        EXPECT_TRUE(link_proc(p->pid(), QStringLiteral("fd/") + fd).endsWith(QStringLiteral("comportamento.txt")))
-            << fd.toStdString() << " -> " << link_proc(p->pid(), QStringLiteral("fd/") + fd).toStdString();
+    // Nothing of the parent leaks in: no descriptor of the child leads where one of the
+    // parent's does (the same file, pipe or socket). The child's own files are its business
+    // and may come and go while it starts (a sanitizer runtime reads /proc then), so they
+    // are not listed one by one. Anonymous inodes all read alike and are left out.
+    QStringList do_pai;
+    for (const QString& fd : descritores(QStringLiteral("/proc/self/fd"))) {
+        const QString alvo = destino(QStringLiteral("/proc/self/fd/") + fd);
+        if (fd.toInt() > 2 && !alvo.isEmpty() && alvo != QLatin1String("/dev/null") &&
+            !alvo.startsWith(QLatin1String("anon_inode:")))
+            do_pai << alvo;
     }
+    EXPECT_TRUE(do_pai.contains(base.exe()));
+    for (const QString& fd : descritores(QStringLiteral("/proc/%1/fd").arg(p->pid()))) {
+        if (fd.toInt() <= 2) continue;
+        const QString alvo = destino(QStringLiteral("/proc/%1/fd/%2").arg(p->pid()).arg(fd));
+        EXPECT_FALSE(do_pai.contains(alvo)) << fd.toStdString() << " -> " << alvo.toStdString();
+    }
+    ::close(herdavel);
     p->matar();
     EXPECT_FALSE(p->rodando());
     EXPECT_FALSE(vivo(p->pid()));
