@@ -6,6 +6,7 @@
 #include "clinica_desktop/core/storage.h"
 #include "clinica_desktop/telas.h"
 #include "clinica_desktop/widgets/hotspot_button.h"
+#include "clinica_desktop/widgets/lista_marcacoes.h"
 #include "comum/botoes.h"
 #include "comum/ligador.h"
 #include "comum/log.h"
@@ -48,6 +49,7 @@ QWidget* criar_widget(const QString& classe, QWidget* parent) {
     if (classe == QLatin1String("ImageButton")) return new comum::ImageButton(parent);
     if (classe == QLatin1String("LabelButton")) return new comum::LabelButton(parent);
     if (classe == QLatin1String("HotspotButton")) return new widgets::HotspotButton(parent);
+    if (classe == QLatin1String("ListaMarcacoes")) return new widgets::ListaMarcacoes(parent);
     return nullptr;
 }
 

@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 
+class ModeloMarcacoes;
 class QStackedWidget;
 class QTimer;
 class QLabel;
@@ -287,6 +288,9 @@ public:
     // The annotations on the chart (a JSON array of annotation objects, as saved).
     core::Json marcacoes = core::Json::array();
     std::optional<int> marcacao_selecionada;
+    // The annotation list's model (over `marcacoes` and `marcacao_selecionada`), made with the list.
+    ModeloMarcacoes* _modelo_marcacoes = nullptr;
+    bool _sincronizando_lista = false;
     bool snapshot_hide_points = false;
     QList<OdoHotspot> _odo_hotspots;
     bool _hover_binding_set = false;

@@ -4,6 +4,8 @@
 #include "clinica_desktop/main_app.h"
 
 #include "clinica_desktop/core/storage.h"
+#include "clinica_desktop/modelo_marcacoes.h"
+#include "clinica_desktop/widgets/lista_marcacoes.h"
 #include "clinica_desktop/odonto_geometria.h"
 #include "clinica_desktop/widgets/hotspot_button.h"
 #include "comum/log.h"
@@ -22,11 +24,11 @@
 #include <QHoverEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QItemSelectionModel>
 #include <QListView>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QStackedWidget>
 
 namespace {
@@ -94,12 +96,6 @@ bool como_booleano(const core::Json& v) {
     if (v.is_string()) return !v.get<std::string>().empty();
     if (v.is_array() || v.is_object()) return !v.empty();
     return false;
-}
-
-// "adulto" -> "Adulto", "INFANTIL" -> "Infantil".
-QString capitalizar(const QString& s) {
-    if (s.isEmpty()) return s;
-    return s.left(1).toUpper() + s.mid(1).toLower();
 }
 
 // Puts `w` on the rectangle `r` given in the chart's frame (window pixels, y upwards from
@@ -449,58 +445,35 @@ void MainApp::escolher_dente(const QString& codigo) {
 
 void MainApp::_refresh_lista_marcacoes() {
     QWidget* t = tela(kTela);
-    if (!t) return;
-    QWidget* lista = t->findChild<QWidget*>(QStringLiteral("lista_marcacoes"));
+    auto* lista = t ? t->findChild<QListView*>(QStringLiteral("lista_marcacoes")) : nullptr;
     if (!lista) return;
-    QWidget* conteudo = lista;
-    if (auto* rolagem = qobject_cast<QScrollArea*>(lista)) {
-        if (!rolagem->widget()) {
-            rolagem->setWidget(new QWidget);
-            rolagem->setWidgetResizable(true);
-        }
-        conteudo = rolagem->widget();
-    }
-    limpar_filhos(conteudo);
-    auto* lay = qobject_cast<QBoxLayout*>(conteudo->layout());
-    if (!lay) {
-        delete conteudo->layout();
-        lay = new QVBoxLayout(conteudo);
-    }
-    lay->setSpacing(4);
-
     if (!marcacoes.is_array()) marcacoes = core::Json::array();
-    for (int i = 0; i < static_cast<int>(marcacoes.size()); ++i) {
-        const core::Json& m = marcacoes[static_cast<size_t>(i)];
-        // Annotations read from a file may lack a key: the row shows what there is.
-        const QString texto = QStringLiteral("%1 | %2 | Dente %3: %4")
-                                  .arg(core::texto_json(m, "ts"), capitalizar(core::texto_json(m, "modo")),
-                                       core::texto_json(m, "dente"), core::texto_json(m, "texto"));
-        auto* linha = new QPushButton(conteudo);
-        linha->setObjectName(QStringLiteral("odo_linha_marcacao"));
-        // One line only: line breaks of the annotation are shown as spaces.
-        QString uma_linha = texto;
-        uma_linha.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        linha->setText(uma_linha);
-        linha->setToolTip(texto);
-        linha->setAccessibleName(uma_linha);
-        linha->setFixedHeight(36);
-        linha->setFlat(true);
-        // A long text is cut at the list's edge instead of widening the list.
-        linha->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-        const bool selecionada = marcacao_selecionada && *marcacao_selecionada == i;
-        linha->setProperty("selecionada", selecionada);
-        linha->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; text-align: left;"
-                                            " padding: 0 12px; border: none; border-radius: 4px;"
-                                            " min-height: 36px; max-height: 36px; }")
-                                 .arg(selecionada ? rgba(0.0, 0.3, 0.7, 1) : rgba(0.15, 0.15, 0.15, 1)));
-        connect(linha, &QPushButton::clicked, this, [this, i] {
-            marcacao_selecionada = i;
-            // Rebuilding deletes the row that was clicked: wait for its signal to finish.
-            agendar(0, [this] { _refresh_lista_marcacoes(); });
+    if (!_modelo_marcacoes) {
+        _modelo_marcacoes = new ModeloMarcacoes(marcacoes, marcacao_selecionada, lista);
+        lista->setModel(_modelo_marcacoes);
+        // A click (or the arrow keys) on a row selects it.
+        connect(lista->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+                [this](const QModelIndex& atual) {
+                    if (!atual.isValid() || _sincronizando_lista) return;
+                    marcacao_selecionada = atual.row();
+                    _modelo_marcacoes->selecao_alterada();
+                });
+        connect(lista, &QListView::clicked, this, [this](const QModelIndex& indice) {
+            if (!indice.isValid() || marcacao_selecionada == indice.row()) return;
+            marcacao_selecionada = indice.row();
+            _modelo_marcacoes->selecao_alterada();
         });
-        lay->addWidget(linha);
     }
-    lay->addStretch(1);
+    _modelo_marcacoes->recarregar();
+    // The view's current row follows the selection, so the keys go on from there.
+    _sincronizando_lista = true;
+    const int n = static_cast<int>(marcacoes.size());
+    if (marcacao_selecionada && *marcacao_selecionada >= 0 && *marcacao_selecionada < n) {
+        const QModelIndex i = _modelo_marcacoes->index(*marcacao_selecionada);
+        lista->selectionModel()->setCurrentIndex(i, QItemSelectionModel::NoUpdate);
+        lista->scrollTo(i);
+    }
+    _sincronizando_lista = false;
 }
 
 void MainApp::excluir_marcacao_selecionada() {

@@ -37,12 +37,7 @@ ConfigClinica ler_config(const QString& caminho) {
     QFile f(caminho);
     if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error(f.errorString().toStdString());
     const QByteArray bytes = f.readAll();
-    core::Json obj;
-    try {
-        obj = core::Json::parse(bytes.constData(), bytes.constData() + bytes.size());
-    } catch (const std::exception& e) {
-        throw std::runtime_error(e.what());
-    }
+    const core::Json obj = core::analisar_json(bytes);
     if (!obj.is_object()) throw std::runtime_error("o arquivo não contém um objeto JSON");
     for (const Campo& c : kCampos) cfg.*(c.membro) = core::texto_json(obj, c.chave);
     return cfg;

@@ -150,7 +150,7 @@ void Documento::registrar_erro(unsigned long erro, unsigned long detalhe) {
 void Documento::verificar(const char* onde) {
     if (m_erro == 0) return;
     const QString msg = QStringLiteral("erro do gerador de PDF em %1 (0x%2, %3)")
-                            .arg(QString::fromLatin1(onde))
+                            .arg(QString::fromUtf8(onde))
                             .arg(m_erro, 4, 16, QLatin1Char('0'))
                             .arg(m_detalhe);
     m_erro = 0;

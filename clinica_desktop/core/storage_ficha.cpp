@@ -38,11 +38,10 @@ FichaLida ler_ficha(const QString& caminho) {
     if (!info.isFile() || !f.open(QIODevice::ReadOnly)) return lida;
     lida.bruto = f.readAll();
     if (f.error() != QFileDevice::NoError) return lida;
-    Json j = Json::parse(lida.bruto.constBegin(), lida.bruto.constEnd(), nullptr,
-                         /*allow_exceptions=*/false);
-    if (j.is_discarded() || !j.is_object()) return lida;
+    auto j = core::analisar_json_opcional(lida.bruto);
+    if (!j || !j->is_object()) return lida;
     lida.estado = EstadoFicha::objeto;
-    lida.dados = std::move(j);
+    lida.dados = std::move(*j);
     return lida;
 }
 

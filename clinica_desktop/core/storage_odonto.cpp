@@ -61,7 +61,7 @@ core::Json load_odonto_json(const QString& path) {
     }
     const QByteArray bytes = f.readAll();
     try {
-        return core::Json::parse(bytes.constBegin(), bytes.constEnd());
+        return core::analisar_json(bytes);
     } catch (const std::exception& e) {
         throw ErroArquivo(
             QStringLiteral("JSON inválido em %1: %2").arg(path, QString::fromUtf8(e.what())).toStdString());

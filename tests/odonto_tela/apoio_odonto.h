@@ -7,6 +7,8 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QListView>
+#include <QTest>
 #include <QPushButton>
 #include <gtest/gtest.h>
 #include <memory>
@@ -38,9 +40,18 @@ struct Odonto {
     widgets::HotspotButton* marcador(const QString& codigo) const {
         return w("overlay_container")->findChild<widgets::HotspotButton*>(QStringLiteral("odo_dente_") + codigo);
     }
-    // Rows of the annotation list, in order.
-    QList<QPushButton*> linhas() const {
-        return w("lista_marcacoes")->findChildren<QPushButton*>(QStringLiteral("odo_linha_marcacao"));
+    QListView* lista() const { return w<QListView>("lista_marcacoes"); }
+    // Texts of the annotation list's rows, in order.
+    QStringList linhas() const {
+        QStringList textos;
+        const QAbstractItemModel* m = lista()->model();
+        for (int i = 0; m && i < m->rowCount(); ++i) textos << m->index(i, 0).data().toString();
+        return textos;
+    }
+    // Clicks the middle of row `i` of the annotation list.
+    void clicar_linha(int i) const {
+        const QRect r = lista()->visualRect(lista()->model()->index(i, 0));
+        QTest::mouseClick(lista()->viewport(), Qt::LeftButton, {}, r.center());
     }
     QDialog* popup_dente() const { return app->janela()->findChild<QDialog*>(QStringLiteral("odo_popup_dente")); }
     // Adds an annotation through the tooth popup.

@@ -90,24 +90,32 @@ TEST(ListaMarcacoes, LinhasCoresESelecao) {
     o.anotar(QStringLiteral("55"), QStringLiteral("Selante"));
     apoio::esperar(20);  // let the list lay out its rows
     // Both modes are listed together, each with its own mode.
-    auto linhas = o.linhas();
+    const QStringList linhas = o.linhas();
     ASSERT_EQ(linhas.size(), 2);
     const QString ts0 = core::qs(o.app->marcacoes[0]["ts"].get<std::string>());
-    EXPECT_EQ(linhas[0]->text(), ts0 + QStringLiteral(" | Adulto | Dente 11: Restauração"));
-    EXPECT_TRUE(linhas[1]->text().endsWith(QStringLiteral(" | Infantil | Dente 55: Selante")));
-    EXPECT_EQ(linhas[0]->height(), 36);
-    // The last one added is selected, drawn in blue; the others dark grey.
-    EXPECT_TRUE(linhas[1]->property("selecionada").toBool());
-    EXPECT_TRUE(linhas[1]->styleSheet().contains(QStringLiteral("rgba(0, 77, 179, 255)")));
-    EXPECT_TRUE(linhas[0]->styleSheet().contains(QStringLiteral("rgba(38, 38, 38, 255)")));
+    EXPECT_EQ(linhas[0], ts0 + QStringLiteral(" | Adulto | Dente 11: Restauração"));
+    EXPECT_TRUE(linhas[1].endsWith(QStringLiteral(" | Infantil | Dente 55: Selante")));
+    // Bars 36 px high with 4 px between them; the last one added is selected, drawn in blue,
+    // the others dark grey.
+    const QModelIndex primeira = o.lista()->model()->index(0, 0);
+    const QRect r0 = o.lista()->visualRect(primeira);
+    EXPECT_EQ(r0.height(), 36 + 4);
+    auto cor_em = [&](int linha) {
+        const QRect r = o.lista()->visualRect(o.lista()->model()->index(linha, 0));
+        return o.lista()->viewport()->grab().toImage().pixelColor(r.left() + 6, r.top() + 18);
+    };
+    EXPECT_EQ(cor_em(1), QColor(0, 77, 179));
+    EXPECT_EQ(cor_em(0), QColor(38, 38, 38));
 
-    // A release on a row selects it.
-    QTest::mouseClick(linhas[0], Qt::LeftButton);
-    apoio::esperar(20);
+    // A click on a row selects it; the arrow keys move the selection.
+    o.clicar_linha(0);
     EXPECT_EQ(o.app->marcacao_selecionada, 0);
-    linhas = o.linhas();
-    EXPECT_TRUE(linhas[0]->property("selecionada").toBool());
-    EXPECT_FALSE(linhas[1]->property("selecionada").toBool());
+    EXPECT_EQ(cor_em(0), QColor(0, 77, 179));
+    EXPECT_EQ(cor_em(1), QColor(38, 38, 38));
+    QTest::keyClick(o.lista(), Qt::Key_Down);
+    EXPECT_EQ(o.app->marcacao_selecionada, 1);
+    // Screen readers read each row by its text.
+    EXPECT_EQ(primeira.data(Qt::AccessibleTextRole).toString(), linhas[0]);
 }
 
 TEST(ListaMarcacoes, ExcluirELimpar) {

@@ -296,4 +296,16 @@ TEST(ExportPdfFormatos, TimestampsAndModes) {
     EXPECT_NEAR(export_pdf::_mm(25.4), 72.0, 1e-9);
 }
 
+TEST(ExportPdfErros, MensagemNomeiaOLugarComAcentos) {
+    pdf::Documento doc;
+    doc.registrar_erro(0x1015, 7);
+    try {
+        doc.verificar("parágrafo");
+        FAIL() << "no error raised";
+    } catch (const std::exception& e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), QStringLiteral("erro do gerador de PDF em parágrafo (0x1015, 7)"));
+    }
+    EXPECT_NO_THROW(doc.verificar("depois"));  // one error is reported once
+}
+
 }  // namespace

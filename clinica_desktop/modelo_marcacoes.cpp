@@ -1,0 +1,63 @@
+#include "clinica_desktop/modelo_marcacoes.h"
+
+#include <QColor>
+
+namespace {
+
+// "adulto" -> "Adulto", "INFANTIL" -> "Infantil".
+QString capitalizar(const QString& s) {
+    if (s.isEmpty()) return s;
+    return s.left(1).toUpper() + s.mid(1).toLower();
+}
+
+}  // namespace
+
+QString texto_marcacao(const core::Json& m) {
+    return QStringLiteral("%1 | %2 | Dente %3: %4")
+        .arg(core::texto_json(m, "ts"), capitalizar(core::texto_json(m, "modo")), core::texto_json(m, "dente"),
+             core::texto_json(m, "texto"));
+}
+
+ModeloMarcacoes::ModeloMarcacoes(const core::Json& marcacoes, const std::optional<int>& selecionada, QObject* parent)
+    : QAbstractListModel(parent), m_marcacoes(marcacoes), m_selecionada(selecionada) {}
+
+int ModeloMarcacoes::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid() || !m_marcacoes.is_array()) return 0;
+    return static_cast<int>(m_marcacoes.size());
+}
+
+QVariant ModeloMarcacoes::data(const QModelIndex& indice, int papel) const {
+    const int linha = indice.row();
+    if (!indice.isValid() || linha < 0 || linha >= rowCount()) return {};
+    const bool selecionada = m_selecionada && *m_selecionada == linha;
+    switch (papel) {
+        case Qt::DisplayRole:
+        case Qt::AccessibleTextRole: {
+            // One line only: line breaks of the annotation are shown as spaces.
+            QString texto = texto_marcacao(m_marcacoes[static_cast<size_t>(linha)]);
+            texto.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            return texto;
+        }
+        case Qt::ToolTipRole:
+            return texto_marcacao(m_marcacoes[static_cast<size_t>(linha)]);
+        case Qt::BackgroundRole:
+            // Blue for the selected row, dark grey for the others.
+            return selecionada ? QColor(0, 77, 179) : QColor(38, 38, 38);
+        case Qt::ForegroundRole:
+            return QColor(Qt::white);
+        case SelecionadaRole:
+            return selecionada;
+        default:
+            return {};
+    }
+}
+
+void ModeloMarcacoes::recarregar() {
+    beginResetModel();
+    endResetModel();
+}
+
+void ModeloMarcacoes::selecao_alterada() {
+    const int n = rowCount();
+    if (n > 0) emit dataChanged(index(0), index(n - 1), {Qt::BackgroundRole, SelecionadaRole});
+}

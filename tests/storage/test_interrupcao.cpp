@@ -1,0 +1,48 @@
+// A process writing a record in a loop is killed (SIGKILL) at random moments: every time the
+// record is a whole version, old or new, and the next write leaves no temporary file.
+
+#include "apoio.h"
+#include "clinica_desktop/core/json_io.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(GravacaoInterrompida, CadaMorteDeixaUmaVersaoInteira) {
+    apoio::BaseTemporaria base(false);
+    const QString registro = base.em(QStringLiteral("ficha.json"));
+    QRandomGenerator sorteio(20261215);
+    long ultima = 0;
+    int com_sobra = 0;
+    for (int vez = 0; vez < 300; ++vez) {
+        SCOPED_TRACE(vez);
+        QProcess gravador;
+        gravador.start(QStringLiteral(GRAVADOR_EM_LACO), {registro});
+        ASSERT_TRUE(gravador.waitForReadyRead(10000));
+        QThread::usleep(sorteio.bounded(1, 20000));
+        gravador.kill();
+        ASSERT_TRUE(gravador.waitForFinished(10000));
+
+        const auto lido = core::analisar_json_opcional(base.ler(QStringLiteral("ficha.json")));
+        if (!QFile::exists(registro)) continue;  // killed before its first version
+        ASSERT_TRUE(lido && lido->is_object()) << "a torn or invalid record";
+        const long n = (*lido)["n"].get<long>();
+        EXPECT_EQ((*lido)["dados"], std::string(200000, static_cast<char>('a' + n % 26)));
+        ultima = n;
+
+        const QStringList filtro{QStringLiteral("*.gravando.*")};
+        if (!QDir(base.caminho()).entryList(filtro, QDir::Files).isEmpty()) ++com_sobra;
+        // The next write, by anyone, clears what the killed one left.
+        core::gravar_json_atomico(registro, *lido);
+        EXPECT_EQ(QDir(base.caminho()).entryList(QDir::Files), QStringList{QStringLiteral("ficha.json")});
+    }
+    EXPECT_GT(ultima, 0);
+    // Printed, not asserted: how often a kill landed while a temporary file existed.
+    std::printf("mortes com arquivo temporário deixado: %d de 300\n", com_sobra);
+}
+
+}  // namespace
