@@ -9,6 +9,13 @@ if(CLINICA_SANITIZE)
   target_link_options(projeto_opcoes INTERFACE -fsanitize=address,undefined)
 endif()
 
+if(CLINICA_FUZZ)
+  # Every module is instrumented for the fuzzer's coverage; the fuzz targets add the fuzzer's
+  # own main when they link.
+  target_compile_options(projeto_opcoes INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+    -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(projeto_opcoes INTERFACE -fsanitize=address,undefined)
+endif()
 
 # clinica_modulo(<name> SOURCES ... [LIBS ...]): one static library per module.
 function(clinica_modulo nome)

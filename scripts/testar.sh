@@ -38,4 +38,8 @@ echo "[testes] build com sanitizers (testes de unidade)"
 
 echo "[testes] build normal (todos os testes, com Xvfb)"
 (cd "$BUILD" && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j "$JOBS") || status=1
+
+# The fuzz targets, briefly (make fuzz runs them as long as asked).
+echo "[testes] alvos de fuzzing (${FUZZ_SEGUNDOS:-20} s cada)"
+bash scripts/fuzz.sh "${FUZZ_SEGUNDOS:-20}" || status=1
 exit $status

@@ -1,35 +1,13 @@
 #pragma once
 
-// The clinic program's own side of budgets: the agreed treatment value (parsed from what the
-// user typed and stored in the patient's record) and the budget screen with its embedded
-// mini-app, which shows the in-app cart and its totals.
+// The clinic program's budget screen with its embedded mini-app, which shows the in-app cart
+// and its totals. The agreed value it stores is read and written by core/valor_combinado.
 
+#include "clinica_desktop/core/valor_combinado.h"
 #include "clinica_desktop/telas.h"
 
 #include <QPointer>
 #include <QString>
-#include <QVariant>
-#include <optional>
-
-namespace core {
-
-// The Brazilian money format ("R$ 1.234,56"); anything that cannot be read as a number
-// gives "R$ 0,00".
-QString formatar_moeda(const QVariant& valor);
-
-// The amount typed for the agreed value, or nothing when the text is not a valid
-// non-negative amount. "R$" and white space are ignored; with both "," and "." the points
-// group thousands and the comma is the decimal separator, otherwise either one is.
-std::optional<double> _parse_valor(const QString& texto);
-
-// Stores `valor` as the patient's agreed value: the record's `orcamento` becomes
-// {valor_final, salvo_em: now}, in its place (at the end when new), every other key kept.
-// Raises storage::FichaAusente when the patient has no record (nothing is created),
-// storage::FichaIlegivel when the record is not a readable object, core::ErroArquivo when
-// the write fails; the file is unchanged in all these cases.
-void gravar_orcamento(const QString& base, const QString& paciente_slug, double valor);
-
-}  // namespace core
 
 namespace telas {
 
