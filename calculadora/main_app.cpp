@@ -237,16 +237,13 @@ void MainApp::adicionar_procedimento(double valor) {
 }
 
 void MainApp::adicionar_por_nome(const QString& descricao, double valor) {
-    procedimentos.append({descricao, valor});
-    total += valor;
+    adicionar({descricao, valor});
     atualizar_badge();
 }
 
 void MainApp::remover_procedimento(int index) {
-    if (index < 0 || index >= procedimentos.size()) return;
     // The total is lowered by the entry's amount, not recomputed from what remains.
-    total -= procedimentos.at(index).valor;
-    procedimentos.removeAt(index);
+    if (!remover(index)) return;
     atualizar_resultado();
     atualizar_badge();
 }

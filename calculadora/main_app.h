@@ -3,6 +3,7 @@
 // The budget calculator Quelvara: its window, its screens and the budget cart.
 
 #include "comum/layouts.h"
+#include "comum/carrinho.h"
 #include "comum/lista_procedimentos.h"
 #include "comum/moeda.h"
 #include "comum/theme.h"
@@ -32,7 +33,7 @@ QString detectar_base();
 // The resource base joined with `relativo`, as it is; existence is not checked.
 QString caminho_recurso(const QString& relativo);
 
-class MainApp : public QObject {
+class MainApp : public QObject, public comum::Carrinho {
     Q_OBJECT
 public:
     // Name of the application; the window shows "Quelvara" once the program has started.
@@ -67,13 +68,11 @@ public:
     // Writes the number of cart entries into each screen's procedimentos_badge.
     void atualizar_badge();
 
-    // Table value times 1.3, computed when shown.
-    double valor_praticado() const { return total * 1.3; }
+    // The practised value of the cart, computed when shown.
+    double valor_praticado() const { return praticado(); }
 
     comum::Theme theme;
-    // The budget: entries in the order added, and their running sum (the table value).
-    QList<ItemProcedimento> procedimentos;
-    double total = 0.0;
+    // The budget (`procedimentos`, `total`) is the comum::Carrinho this class derives from.
     QWidget* root = nullptr;
     QStackedWidget* sm = nullptr;
 

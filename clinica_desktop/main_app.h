@@ -7,6 +7,7 @@
 
 #include "clinica_desktop/core/json_io.h"
 #include "clinica_desktop/exe_bridge.h"
+#include "comum/carrinho.h"
 #include "comum/lista_procedimentos.h"
 #include "comum/layouts.h"
 #include "comum/theme.h"
@@ -34,11 +35,14 @@ namespace widgets {
 class HotspotButton;
 }
 
-namespace telas {
+namespace comum::telas {
 class Tela;
 }
+namespace telas {
+using Tela = comum::telas::Tela;
+}
 
-class MainApp : public QObject {
+class MainApp : public QObject, public comum::Carrinho {
     Q_OBJECT
 
 public:
@@ -328,8 +332,7 @@ public:
     // The in-app budget cart and its table value (never saved).
     Q_PROPERTY(double total MEMBER total)
     Q_PROPERTY(QVariantList procedimentos READ _procedimentos_variant)
-    QList<comum::ItemProcedimento> procedimentos;
-    double total = 0.0;
+    // The cart itself (`procedimentos`, `total`) is the comum::Carrinho this class derives from.
 
 protected:
     bool eventFilter(QObject* obj, QEvent* ev) override;

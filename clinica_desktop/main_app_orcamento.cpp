@@ -334,19 +334,14 @@ QVariantList MainApp::_procedimentos_variant() const {
     return lista;
 }
 
+// These two keep the total as the sum of the cart, recomputed from the first entry.
 void MainApp::adicionar_proc(const QString& nome, const QVariant& valor) {
-    procedimentos.append({nome, como_numero(valor).value_or(0.0)});
-    double soma = 0.0;
-    for (const comum::ItemProcedimento& item : procedimentos) soma += item.valor;
-    total = soma;
+    adicionar({nome, como_numero(valor).value_or(0.0)});
+    somar_de_novo();
 }
 
 void MainApp::remover_proc(int idx) {
-    if (procedimentos.isEmpty() || idx < 0 || idx >= procedimentos.size()) return;
-    procedimentos.removeAt(idx);
-    double soma = 0.0;
-    for (const comum::ItemProcedimento& item : procedimentos) soma += item.valor;
-    total = soma;
+    if (remover(idx)) somar_de_novo();
 }
 
 void MainApp::adicionar_procedimento(const QVariant& valor) {
@@ -355,8 +350,7 @@ void MainApp::adicionar_procedimento(const QVariant& valor) {
         comum::log_linha(QStringLiteral("[ORÇAMENTO] Valor inválido: %1").arg(valor.toString()));
         return;
     }
-    procedimentos.append({comum::descricao_por_preco(*v), *v});
-    total += *v;
+    adicionar({comum::descricao_por_preco(*v), *v});
     atualizar_badge();
 }
 
@@ -366,15 +360,12 @@ void MainApp::adicionar_por_nome(const QString& descricao, const QVariant& valor
         comum::log_linha(QStringLiteral("[ORÇAMENTO] Valor inválido: %1").arg(valor.toString()));
         return;
     }
-    procedimentos.append({descricao, *v});
-    total += *v;
+    adicionar({descricao, *v});
     atualizar_badge();
 }
 
 void MainApp::remover_procedimento(int index) {
-    if (index < 0 || index >= procedimentos.size()) return;
-    total -= procedimentos.at(index).valor;
-    procedimentos.removeAt(index);
+    if (!remover(index)) return;
     atualizar_resultado();
     atualizar_badge();
 }
@@ -393,7 +384,7 @@ void MainApp::atualizar_resultado() {
         auto* container = tela_res->findChild<QWidget*>(QStringLiteral("procedimentos_container"));
         if (!resultado || !mercado || !container) return;
         resultado->setText(QStringLiteral("VALOR DE TABELA: ") + comum::formatar_moeda(total));
-        mercado->setText(QStringLiteral("VALOR PRATICADO: ") + comum::formatar_moeda(total * 1.3));
+        mercado->setText(QStringLiteral("VALOR PRATICADO: ") + comum::formatar_moeda(praticado()));
         QLayout* caixa = container->layout();
         if (!caixa) caixa = new QVBoxLayout(container);
         // Old rows go later: this runs inside the release of one of their buttons.

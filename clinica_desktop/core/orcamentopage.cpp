@@ -1,5 +1,6 @@
 #include "clinica_desktop/core/orcamentopage.h"
 
+#include "comum/carrinho.h"
 #include "comum/log.h"
 #include "comum/moeda.h"
 
@@ -94,7 +95,7 @@ void OrcamentoPage::atualizar_totais() {
     try {
         const double tabela = total_de(qvr_app);
         const QString t1 = QStringLiteral("VALOR DE TABELA: ") + core::formatar_moeda(tabela);
-        const QString t2 = QStringLiteral("VALOR PRATICADO: ") + core::formatar_moeda(tabela * 1.3);
+        const QString t2 = QStringLiteral("VALOR PRATICADO: ") + core::formatar_moeda(comum::valor_praticado(tabela));
         // The page's own labels: those outside the mini-app, which has labels of the same ids.
         QWidget* mini = findChild<QWidget*>(QStringLiteral("qvr_app"));
         for (QLabel* l : findChildren<QLabel*>(kTabela)) {
@@ -173,7 +174,7 @@ void OrcamentoPage::imprimir_orcamento() {
             comum::log_linha(QStringLiteral(" - %1: %2").arg(e.nome, core::formatar_moeda(e.valor)));
         comum::log_linha(QString());
         comum::log_linha(QStringLiteral("Total de tabela:   ") + core::formatar_moeda(tabela));
-        comum::log_linha(QStringLiteral("Total praticado:   ") + core::formatar_moeda(tabela * 1.3));
+        comum::log_linha(QStringLiteral("Total praticado:   ") + core::formatar_moeda(comum::valor_praticado(tabela)));
         comum::log_linha(QStringLiteral("========================="));
         comum::log_linha(QString());
     } catch (const std::exception& e) {
