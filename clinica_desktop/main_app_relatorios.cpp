@@ -149,7 +149,7 @@ void MainApp::_acao_enviar_whatsapp_ficha(const QString& paciente_slug) {
 }
 
 QString MainApp::gerar_ficha_pdf(const QString& paciente_slug, const QString& json_especifico) {
-    // 1. The slug: the argument, else the first active-patient slot that is set.
+    // The slug: the argument, else the first active-patient slot that is set.
     QString slug = paciente_slug;
     if (slug.isEmpty()) {
         for (const QString* s : {&_odo_paciente_atual, &_cad_paciente_sel, &paciente_ativo}) {
@@ -159,7 +159,7 @@ QString MainApp::gerar_ficha_pdf(const QString& paciente_slug, const QString& js
             }
         }
     }
-    // 2. A specific record names its own patient.
+    // A specific record names its own patient.
     const bool especifico = !json_especifico.isEmpty();
     if (especifico && QFileInfo(json_especifico).isFile()) {
         try {
@@ -170,27 +170,27 @@ QString MainApp::gerar_ficha_pdf(const QString& paciente_slug, const QString& js
             comum::log_linha(QStringLiteral("[FICHA] erro lendo paciente do json: %1").arg(erro_de(e)));
         }
     }
-    // 3. Nobody to print.
+    // Nobody to print.
     if (slug.isEmpty()) {
         _alert(QStringLiteral("Ficha"), QStringLiteral("Selecione um paciente antes de gerar a ficha."));
         return {};
     }
     try {
-        // 4. The patient becomes the active one everywhere.
+        // The patient becomes the active one everywhere.
         _odo_paciente_atual = slug;
         _cad_paciente_sel = slug;
         paciente_ativo = slug;
         comum::log_linha(QStringLiteral("[FICHA] paciente ativo: %1").arg(slug));
 
-        // 5. The name printed.
+        // The name printed.
         const core::Json ficha = storage::load_patient_profile(m_base, slug);
         QString nome = core::texto_json(ficha, "nome").trimmed();
         if (nome.isEmpty()) nome = storage::titulo_slug(slug);
 
-        // 6. The clinic.
+        // The clinic.
         const ficha_pdf::DadosClinica clinica = ficha_pdf::dados_da_clinica(m_base);
 
-        // 7-9. The records and their entries.
+        // The records and their entries.
         const QString pasta_odonto = storage::patient_folder(m_base, slug, QStringLiteral("odontograma"));
         QStringList registros;
         if (especifico) {
@@ -200,10 +200,10 @@ QString MainApp::gerar_ficha_pdf(const QString& paciente_slug, const QString& js
         }
         const auto entradas = ficha_pdf::entradas_dos_registros(registros);
 
-        // 10. The agreed value.
+        // The agreed value.
         const std::optional<double> valor = ficha_pdf::valor_do_orcamento(ficha);
 
-        // 11. The PDF.
+        // The PDF.
         const QString pdf = ficha_pdf::gerar_ficha_historico_pdf(nome, entradas, storage::patient_folder(m_base, slug),
                                                                  clinica, valor);
         comum::log_linha(QStringLiteral("[FICHA] PDF gerado: %1").arg(pdf));

@@ -92,10 +92,10 @@ QString gerar_ficha_historico_pdf_em(const QDateTime& agora, const QString& paci
     pdf::Fluxo fluxo(doc, pdf::mm(kMargemTopoBase), pdf::mm(kMargemTopoBase));
     Escritor e{doc, fluxo, pdf::kA4Largura - 2 * pdf::mm(kMargemLado), pdf::mm(kMargemLado)};
 
-    // 1. Title.
+    // Title.
     e.paragrafo({{QStringLiteral("FICHA DE ATENDIMENTO ODONTOLÓGICO"), false}}, 16, Alinhamento::Centro, 10);
 
-    // 2. Logo, stretched to a 35 mm square, centred.
+    // Logo, stretched to a 35 mm square, centred.
     if (clinic.logo_path && QFileInfo(*clinic.logo_path).isFile()) {
         const QImage logo = pdf::carregar_imagem(*clinic.logo_path);
         if (!logo.isNull()) {
@@ -115,7 +115,7 @@ QString gerar_ficha_historico_pdf_em(const QDateTime& agora, const QString& paci
         }
     }
 
-    // 3. Clinic lines, each only when it has a value.
+    // Clinic lines, each only when it has a value.
     if (!clinic.nome_clinica.isEmpty()) e.paragrafo({{clinic.nome_clinica, true}}, 9);
     if (!clinic.endereco.isEmpty()) e.paragrafo({{clinic.endereco, false}}, 9);
     if (!clinic.telefone.isEmpty()) e.paragrafo({{QStringLiteral("Tel: ") + clinic.telefone, false}}, 9);
@@ -127,12 +127,12 @@ QString gerar_ficha_historico_pdf_em(const QDateTime& agora, const QString& paci
                     9);
     }
 
-    // 4-5. Space, then the patient.
+    // Space, then the patient.
     e.espaco(8);
     e.espaco(6);
     e.paragrafo({{QStringLiteral("Paciente: "), false}, {paciente_nome, true}}, 12, Alinhamento::Esquerda, 10);
 
-    // 6. The table; the description column takes the rest of the width and wraps.
+    // The table; the description column takes the rest of the width and wraps.
     std::vector<QStringList> linhas;
     linhas.reserve(procedimentos.size());
     for (const EntradaHistorico& p : procedimentos) {
@@ -155,7 +155,7 @@ QString gerar_ficha_historico_pdf_em(const QDateTime& agora, const QString& paci
                           QStringLiteral("Descrição")},
                          linhas, est);
 
-    // 7-8. The value box: a 1 pt line above and below, 6 pt inside, kept on one page.
+    // The value box: a 1 pt line above and below, 6 pt inside, kept on one page.
     e.espaco(10);
     if (valor_orcamento) {
         e.espaco(10);
@@ -175,7 +175,7 @@ QString gerar_ficha_historico_pdf_em(const QDateTime& agora, const QString& paci
         fluxo.y += altura;
     }
 
-    // 9. Closing line.
+    // Closing line.
     e.espaco(8);
     e.paragrafo({{QStringLiteral("Gerado automaticamente pelo "), false}, {QStringLiteral("Quelvara Desktop"), true}}, 9);
 

@@ -105,11 +105,20 @@ QString titulo_slug(const QString& slug) {
     return out;
 }
 
-QString _ts_now() { return QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd_HHmmss")); }
-
-QString _iso_now() {
-    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+namespace {
+Relogio& relogio_atual() {
+    static Relogio relogio;
+    return relogio;
 }
+}  // namespace
+
+void definir_relogio(Relogio relogio) { relogio_atual() = std::move(relogio); }
+
+QDateTime agora() { return relogio_atual() ? relogio_atual()() : QDateTime::currentDateTime(); }
+
+QString _ts_now() { return agora().toString(QStringLiteral("yyyyMMdd_HHmmss")); }
+
+QString _iso_now() { return agora().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")); }
 
 QString patient_folder(const QString& base, const QString& nome, const QString& sub) {
     const QString slug = slugify_name(nome.isEmpty() ? QStringLiteral("sem nome") : nome);

@@ -7,8 +7,10 @@
 
 #include "clinica_desktop/core/json_io.h"
 
+#include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace storage {
 
@@ -30,6 +32,12 @@ QString config_root(const QString& base);
 QString slugify_name(const QString& name);
 // "jose_da_silva" -> "Jose Da Silva": what the program shows when a stored name is missing.
 QString titulo_slug(const QString& slug);
+// The clock the store stamps its file names and records with. Tests set a fixed one to know
+// the names in advance; an empty function puts the system clock back.
+using Relogio = std::function<QDateTime()>;
+void definir_relogio(Relogio relogio);
+// Current local time by that clock.
+QDateTime agora();
 // Current local time as "%Y%m%d_%H%M%S".
 QString _ts_now();
 // Current local time as "%Y-%m-%dT%H:%M:%S" (the form used inside JSON files).

@@ -35,14 +35,14 @@ QString paciente_do_registro(const QString& base_dir) {
 std::pair<QString, QString> save_odonto_json(const QString& base_dir, const QString& modo,
                                              const core::Json& marcacoes, bool snapshot_hide_points) {
     criar_pasta(base_dir);
-    const QDateTime agora = QDateTime::currentDateTime();
-    const QString ts = agora.toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    const QDateTime momento = agora();
+    const QString ts = momento.toString(QStringLiteral("yyyyMMdd_HHmmss"));
 
     core::Json registro = core::Json::object();
     registro["paciente"] = core::u8(paciente_do_registro(base_dir));
     registro["modo"] = core::u8(modo);
     registro["marcacoes"] = marcacoes.is_null() ? core::Json::array() : marcacoes;
-    registro["criado_em"] = core::u8(agora.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+    registro["criado_em"] = core::u8(momento.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
     registro["snapshot_hide_points"] = snapshot_hide_points;
 
     const QString caminho = QDir(base_dir).filePath(QStringLiteral("odontograma_%1.json").arg(ts));

@@ -1,6 +1,7 @@
 // Care sessions and the store's clinic configuration file.
 
 #include "apoio.h"
+#include "relogio.h"
 #include "clinica_desktop/core/storage.h"
 
 #include <QDateTime>
@@ -32,8 +33,9 @@ QStringList ids(const std::vector<storage::ResumoSessao>& lista) {
 
 TEST(Sessoes, CriarGravaORegistroEListarMostra) {
     apoio::BaseTemporaria base(false);
+    const apoio::RelogioFixo relogio(QDateTime(QDate(2025, 3, 14), QTime(9, 30, 5)));
     const auto [id, pasta] = storage::create_session(base.caminho(), QStringLiteral(" José da Silva "));
-    EXPECT_TRUE(QRegularExpression(QStringLiteral(R"(^\d{8}_\d{6}$)")).match(id).hasMatch()) << id.toStdString();
+    EXPECT_EQ(id, QStringLiteral("20250314_093005"));
     EXPECT_EQ(pasta, base.em(kSessoes + QLatin1Char('/') + id));
 
     const QByteArray bytes = base.ler(kSessoes + QLatin1Char('/') + id + QStringLiteral("/session.json"));
@@ -58,10 +60,11 @@ TEST(Sessoes, CriarGravaORegistroEListarMostra) {
 // Sessions created within one second keep apart instead of replacing each other.
 TEST(Sessoes, CriadasNoMesmoSegundoNaoSeSobrepoem) {
     apoio::BaseTemporaria base(false);
+    const apoio::RelogioFixo relogio(QDateTime(QDate(2025, 3, 14), QTime(9, 30, 5)));
     QStringList criadas;
     for (int i = 0; i < 3; ++i) criadas << storage::create_session(base.caminho(), QStringLiteral("Ana")).first;
-    criadas.removeDuplicates();
-    EXPECT_EQ(criadas.size(), 3);
+    EXPECT_EQ(criadas, (QStringList{QStringLiteral("20250314_093005"), QStringLiteral("20250314_093005_2"),
+                                    QStringLiteral("20250314_093005_3")}));
     const auto lista = ids(storage::list_sessions(base.caminho(), QStringLiteral("Ana")));
     EXPECT_EQ(lista.size(), 3);
     EXPECT_EQ(lista.front(), criadas.back());  // newest first

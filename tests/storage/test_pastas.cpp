@@ -1,4 +1,5 @@
 #include "apoio.h"
+#include "relogio.h"
 #include "clinica_desktop/core/storage.h"
 
 #include <QDir>
@@ -115,11 +116,15 @@ TEST(Pastas, ListaJsonsEmOrdemDeCodigo) {
 }
 
 TEST(Pastas, CarimboDeTempo) {
-    const QString ts = storage::_ts_now();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{8}_\\d{6}$")).match(ts).hasMatch()) << ts.toStdString();
-    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}T\\d{2}:\\d{2}:\\d{2}$"))
-                    .match(storage::_iso_now())
-                    .hasMatch());
+    {
+        const apoio::RelogioFixo relogio(QDateTime(QDate(2024, 12, 31), QTime(23, 59, 7)));
+        EXPECT_EQ(storage::_ts_now(), QStringLiteral("20241231_235907"));
+        EXPECT_EQ(storage::_iso_now(), QStringLiteral("2024-12-31T23:59:07"));
+    }
+    // Without a fixed clock, the system's.
+    const QDateTime antes = QDateTime::currentDateTime().addSecs(-1);
+    const QDateTime lido = QDateTime::fromString(storage::_iso_now(), Qt::ISODate);
+    EXPECT_TRUE(lido >= antes && lido <= QDateTime::currentDateTime()) << storage::_iso_now().toStdString();
 }
 
 TEST(Abrir, CaminhoComEspacosEAspasChegaComoUmArgumento) {
