@@ -8,6 +8,7 @@ PACOTES=(
   nlohmann-json3-dev libhpdf-dev libx11-dev libgtest-dev
   xvfb xauth x11-utils xdotool openbox poppler-utils fonts-dejavu-core
   g++-mingw-w64-x86-64
+  dpkg-dev fakeroot lintian desktop-file-utils appstream file
 )
 
 faltando=()
