@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringView>
+#include <QTemporaryFile>
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -51,16 +52,21 @@ namespace {
 
 const QString kDadosLocal = QStringLiteral("dados_local");
 
+// Can a file be created in `pasta`? Tried for real (the file is removed at once): permission
+// bits do not tell it on every system (Windows access lists, read-only mounts).
+bool aceita_arquivo(const QString& pasta) {
+    if (!QFileInfo(pasta).isDir()) return false;
+    QTemporaryFile teste(QDir(pasta).filePath(QStringLiteral(".teste_gravacao_XXXXXX")));
+    return teste.open();
+}
+
 // May the program keep its data in this resource base? Yes when it can write into the base
 // folder (to create dados_local) or into a dados_local already there. A base that does not
 // exist yet counts as writable: creating it is the first write, and its failure is reported
 // there as before.
 bool base_gravavel(const QString& base) {
-    const QFileInfo pasta(base);
-    if (!pasta.exists()) return true;
-    if (pasta.isDir() && pasta.isWritable()) return true;
-    const QFileInfo dados(QDir(base).filePath(kDadosLocal));
-    return dados.isDir() && dados.isWritable();
+    if (!QFileInfo::exists(base)) return true;
+    return aceita_arquivo(base) || aceita_arquivo(QDir(base).filePath(kDadosLocal));
 }
 
 // The decision per resource base, kept for the whole run: the only state the store holds, a
