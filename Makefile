@@ -1,5 +1,5 @@
-# Two entry points for a fresh Debian 12 machine: both install what is missing first.
-.PHONY: run test deps build clean fuzz
+# Entry points for a fresh Debian 12 machine: each installs what is missing first.
+.PHONY: run test package fuzz deps build clean
 
 deps:
 	bash scripts/instalar_dependencias.sh
@@ -9,6 +9,11 @@ run: deps
 
 test: deps
 	bash scripts/testar.sh
+
+# The Debian package, from the normal build: build/clinica-desktop_<version>_<arch>.deb
+package: deps
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLINICA_WERROR=ON
+	cmake --build build -j 2 --target package
 
 # Fuzz targets, each for SEGUNDOS seconds (default 300): make fuzz SEGUNDOS=3600
 fuzz: deps

@@ -1,10 +1,13 @@
 // Quelvara: the budget calculator of the dental clinic.
 
 #include "calculadora/main_app.h"
+#include "comum/versao.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv) {
+    if (comum::responder_versao(argc, argv, "Quelvara", CLINICA_VERSAO)) return 0;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(calculadora::MainApp::title);
     calculadora::MainApp main_app(calculadora::detectar_base());

@@ -1,16 +1,25 @@
 // clinica_desktop: the clinic program.
 
+#include "clinica_desktop/core/storage.h"
 #include "clinica_desktop/main_app.h"
+#include "comum/log.h"
+#include "comum/versao.h"
 
 #include <QApplication>
 #include <QDir>
 
 int main(int argc, char** argv) {
+    if (comum::responder_versao(argc, argv, "clinica_desktop", CLINICA_VERSAO)) return 0;
+
     QApplication app(argc, argv);
+    // Both names make the user's data folder (used when the program's folder is read-only).
+    QApplication::setOrganizationName(QStringLiteral("Quelvara"));
     QApplication::setApplicationName(QStringLiteral("clinica_desktop"));
     // The resource base is the executable's own folder; relative paths resolve there.
     const QString base = QCoreApplication::applicationDirPath();
     QDir::setCurrent(base);
+    comum::log_linha(QStringLiteral("[DADOS] Pasta de dados: %1")
+                         .arg(QDir::toNativeSeparators(storage::raiz_dados(base).caminho)));
 
     MainApp main_app(base);
     QObject::connect(&app, &QApplication::aboutToQuit, &main_app, &MainApp::on_stop);

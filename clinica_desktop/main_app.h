@@ -46,7 +46,8 @@ class MainApp : public QObject, public comum::Carrinho {
     Q_OBJECT
 
 public:
-    // `base` is the resource base: kv/, imagens_odonto/, icones/, bin/ and dados_local/.
+    // `base` is the resource base: kv/, imagens_odonto/, icones/ and bin/; the data tree
+    // dados_local/ is inside it or in the user's data folder (storage::raiz_dados).
     explicit MainApp(QString base, QObject* parent = nullptr);
     ~MainApp() override;
 

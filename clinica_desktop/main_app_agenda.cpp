@@ -258,8 +258,8 @@ void MainApp::ag_mostrar_agenda() {
         if (pasta.contains(QLatin1Char('/')) || pasta.contains(QLatin1Char('\\')) || pasta == QLatin1String(".") ||
             pasta == QLatin1String(".."))
             pasta = storage::slugify_name(pasta);
-        const QString caminho = storage::resource_path(
-            m_base, {QStringLiteral("dados_local"), QStringLiteral("pacientes"), pasta, QStringLiteral("ficha.json")});
+        const QString caminho =
+            storage::caminho_dados(m_base, {QStringLiteral("pacientes"), pasta, QStringLiteral("ficha.json")});
         if (!QFileInfo(caminho).isFile()) {
             recusar(QStringLiteral("Este paciente ainda não possui prontuário."));
             return;

@@ -156,9 +156,8 @@ void MainApp::_cad_exportar_pdf_from_json(const QString& json_path) {
             return;
         }
 
-        const QString logo = storage::resource_path(
-            m_base, {QStringLiteral("dados_local"), QStringLiteral("config"), QStringLiteral("logo"),
-                     QStringLiteral("logo.png")});
+        const QString logo = storage::caminho_dados(
+            m_base, {QStringLiteral("config"), QStringLiteral("logo"), QStringLiteral("logo.png")});
         const core::Json marcacoes = registro.contains("marcacoes") ? registro["marcacoes"] : core::Json::array();
         const QString pdf = export_pdf::exportar_ficha_pdf(titulo, png, marcacoes, pasta.absolutePath(),
                                                            QFileInfo(logo).isFile() ? logo : QString());
@@ -197,13 +196,12 @@ void MainApp::cad_limpar() {
 void MainApp::_apply_cadastros_footer() {
     if (!tela(kTela)) return;
     try {
-        const QString cfg_path = storage::resource_path(
-            m_base, {QStringLiteral("dados_local"), QStringLiteral("config"), QStringLiteral("clinica.json")});
+        const QString cfg_path =
+            storage::caminho_dados(m_base, {QStringLiteral("config"), QStringLiteral("clinica.json")});
         const auto rodape = cadastros::rodape_clinica(config_clinica::ler_config(cfg_path));
         if (auto* logo = um_dos<QLabel>(*this, "ftr_logo", "hdr_logo")) {
-            const QString logo_path = storage::resource_path(
-                m_base, {QStringLiteral("dados_local"), QStringLiteral("config"), QStringLiteral("logo"),
-                         QStringLiteral("logo.png")});
+            const QString logo_path = storage::caminho_dados(
+                m_base, {QStringLiteral("config"), QStringLiteral("logo"), QStringLiteral("logo.png")});
             logo->setPixmap(QPixmap());
             if (QFileInfo(logo_path).isFile()) {
                 QPixmap px;

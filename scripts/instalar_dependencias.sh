@@ -9,6 +9,7 @@ PACOTES=(
   xvfb xauth x11-utils xdotool openbox poppler-utils fonts-dejavu-core
   g++-mingw-w64-x86-64
   clang-14 libclang-rt-14-dev
+  dpkg-dev fakeroot lintian desktop-file-utils appstream file
 )
 
 faltando=()

@@ -26,7 +26,7 @@ QString logo_dir(const QString& base) {
 QString logo_png_path(const QString& base) { return QDir(logo_dir(base)).filePath(QStringLiteral("logo.png")); }
 
 std::optional<QString> logo_existente(const QString& base) {
-    const QString p = storage::resource_path(base, {QStringLiteral("dados_local/config/logo/logo.png")});
+    const QString p = storage::caminho_dados(base, {QStringLiteral("config/logo/logo.png")});
     if (QFileInfo(p).isFile()) return p;
     return std::nullopt;
 }

@@ -5,8 +5,12 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QStandardPaths>
 #include <QStringView>
+#include <QTemporaryFile>
 #include <algorithm>
+#include <map>
+#include <mutex>
 
 namespace storage {
 
@@ -44,8 +48,76 @@ QString resource_path(const QString& base, const QStringList& partes) {
     return QDir::cleanPath(caminho);
 }
 
+namespace {
+
+const QString kDadosLocal = QStringLiteral("dados_local");
+
+// Can a file be created in `pasta`? Tried for real (the file is removed at once): permission
+// bits do not tell it on every system (Windows access lists, read-only mounts).
+bool aceita_arquivo(const QString& pasta) {
+    if (!QFileInfo(pasta).isDir()) return false;
+    QTemporaryFile teste(QDir(pasta).filePath(QStringLiteral(".teste_gravacao_XXXXXX")));
+    return teste.open();
+}
+
+// May the program keep its data in this resource base? Yes when it can write into the base
+// folder (to create dados_local) or into a dados_local already there. A base that does not
+// exist yet counts as writable: creating it is the first write, and its failure is reported
+// there as before.
+bool base_gravavel(const QString& base) {
+    if (!QFileInfo::exists(base)) return true;
+    return aceita_arquivo(base) || aceita_arquivo(QDir(base).filePath(kDadosLocal));
+}
+
+// The decision per resource base, kept for the whole run: the only state the store holds, a
+// record of a choice that must not change while the program works on its data.
+struct RaizesDecididas {
+    std::mutex trava;
+    std::map<QString, RaizDados> por_base;
+};
+
+RaizesDecididas& raizes_decididas() {
+    static RaizesDecididas r;
+    return r;
+}
+
+}  // namespace
+
+RaizDados escolher_raiz_dados(const QString& base, bool gravavel, const QString& pasta_usuario) {
+    if (gravavel || pasta_usuario.isEmpty())
+        return {resource_path(base, {kDadosLocal}), ModoDados::Portatil};
+    return {QDir::cleanPath(QDir(pasta_usuario).absoluteFilePath(kDadosLocal)), ModoDados::PastaDoUsuario};
+}
+
+RaizDados raiz_dados(const QString& base) {
+    const QString chave = resource_path(base);
+    RaizesDecididas& r = raizes_decididas();
+    const std::lock_guard<std::mutex> trava(r.trava);
+    auto it = r.por_base.find(chave);
+    if (it == r.por_base.end()) {
+        const bool gravavel = base_gravavel(chave);
+        // The user's folder is looked up only when it is needed.
+        const QString pasta_usuario =
+            gravavel ? QString() : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+        it = r.por_base.emplace(chave, escolher_raiz_dados(chave, gravavel, pasta_usuario)).first;
+    }
+    return it->second;
+}
+
+void definir_raiz_dados(const QString& base, const RaizDados& raiz) {
+    RaizesDecididas& r = raizes_decididas();
+    const std::lock_guard<std::mutex> trava(r.trava);
+    r.por_base.insert_or_assign(resource_path(base), RaizDados{QDir::cleanPath(raiz.caminho), raiz.modo});
+}
+
+QString caminho_dados(const QString& base, const QStringList& partes) {
+    QString caminho = raiz_dados(base).caminho;
+    for (const QString& p : partes) caminho = juntar(caminho, p);
+    return QDir::cleanPath(caminho);
+}
+
 QString data_root(const QString& base) {
-    const QString p = resource_path(base, {QStringLiteral("dados_local")});
+    const QString p = raiz_dados(base).caminho;
     criar_pasta(p);
     return p;
 }

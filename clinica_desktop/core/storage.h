@@ -1,7 +1,7 @@
 #pragma once
 
-// The clinic's data store: the resource base, the data tree under `dados_local`, patient
-// slugs and folders. Every operation takes the resource base explicitly, so tests can work
+// The clinic's data store: the resource base, the data tree `dados_local` and where it lives,
+// patient slugs and folders. Every operation takes the resource base explicitly, so tests can work
 // on a temporary copy. Folder operations create what they return and raise core::ErroArquivo
 // when they cannot; readers give empty values instead of raising.
 
@@ -19,7 +19,40 @@ using core::ErroArquivo;
 // Absolute path of the resource base joined with `partes`.
 QString resource_path(const QString& base, const QStringList& partes = {});
 
-// dados_local, created (with parents) if missing.
+// Where the data tree `dados_local` of a resource base lives.
+//  - Portable: inside the resource base, when the program may write there (a program folder
+//    copied anywhere, the build tree, the tests' temporary bases).
+//  - User's folder: the application's data folder of the user (QStandardPaths::AppDataLocation,
+//    so the organisation and application names set at start), when the program's folder is
+//    read-only (an installed copy), since every save there would fail.
+// A folder the clinic chooses on one computer (a shared folder) would be one more mode,
+// decided in escolher_raiz_dados before the other two.
+enum class ModoDados { Portatil, PastaDoUsuario };
+
+struct RaizDados {
+    QString caminho;  // absolute path of the dados_local folder (it may not exist yet)
+    ModoDados modo = ModoDados::Portatil;
+};
+
+// The rule alone, without looking at the disk. `pasta_usuario` is the user's application
+// data folder (empty when the system gives none: then the portable place is kept and its
+// writes fail as they would anyway).
+RaizDados escolher_raiz_dados(const QString& base, bool base_gravavel, const QString& pasta_usuario);
+
+// The data root of `base`: decided the first time it is asked for that base (may the program
+// write into the base folder, or into a dados_local already there?) and kept for the rest of
+// the run, so every reader and writer works on the same tree even if the folder's
+// permissions change meanwhile. Creates nothing.
+RaizDados raiz_dados(const QString& base);
+
+// Fixes the data root of `base` for the rest of the run instead of deciding it (a data folder
+// chosen on this computer; tests that put the data outside the base).
+void definir_raiz_dados(const QString& base, const RaizDados& raiz);
+
+// Path under the data root joined with `partes`; creates nothing (for readers).
+QString caminho_dados(const QString& base, const QStringList& partes = {});
+
+// The data root, created (with parents) if missing.
 QString data_root(const QString& base);
 // dados_local/pacientes, created if missing.
 QString patients_root(const QString& base);

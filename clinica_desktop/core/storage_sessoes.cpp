@@ -109,7 +109,7 @@ std::vector<ResumoSessao> list_sessions(const QString& base, const QString& nome
 std::vector<ResumoSessao> list_today_sessions(const QString& base, const QDate& hoje) {
     const QString dia = (hoje.isValid() ? hoje : QDate::currentDate()).toString(QStringLiteral("yyyyMMdd"));
     std::vector<ResumoSessao> lista;
-    const QDir pacientes(resource_path(base, {QStringLiteral("dados_local"), QStringLiteral("pacientes")}));
+    const QDir pacientes(caminho_dados(base, {QStringLiteral("pacientes")}));
     for (const QString& paciente : pacientes.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
         const QDir sessoes(QDir(pacientes.filePath(paciente)).filePath(kSessoes));
         if (!sessoes.exists()) continue;

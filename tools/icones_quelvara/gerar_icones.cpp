@@ -2,6 +2,8 @@
 // as the only argument. The pictures are simple flat shapes in the program's palette, so
 // they read well from 24 to 128 pixels.
 
+#include "desenho_dente.h"
+
 #include <QDir>
 #include <QCoreApplication>
 #include <QImage>
@@ -44,21 +46,7 @@ QPen traco(const QColor& c, double largura) {
     return pen;
 }
 
-// A molar seen from the front: crown with two cusps and two roots.
-QPainterPath contorno_dente() {
-    QPainterPath d;
-    d.moveTo(20, 30);
-    d.cubicTo(20, 12, 38, 10, 50, 18);
-    d.cubicTo(62, 10, 80, 12, 80, 30);
-    d.cubicTo(80, 48, 74, 56, 72, 68);
-    d.cubicTo(70, 82, 66, 92, 60, 90);
-    d.cubicTo(55, 88, 55, 72, 50, 64);
-    d.cubicTo(45, 72, 45, 88, 40, 90);
-    d.cubicTo(34, 92, 30, 82, 28, 68);
-    d.cubicTo(26, 56, 20, 48, 20, 30);
-    d.closeSubpath();
-    return d;
-}
+using desenho::contorno_dente;
 
 void dente(QPainter& p) {
     QLinearGradient g(0, 10, 0, 92);
