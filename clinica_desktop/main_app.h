@@ -339,7 +339,6 @@ protected:
     bool eventFilter(QObject* obj, QEvent* ev) override;
 
 private:
-    QWidget* popup_base(const QString& titulo, int largura, int altura);
     void marcar_menu_atual();
 
     QString m_base;

@@ -143,9 +143,7 @@ void MainApp::_cad_exportar_pdf_from_json(const QString& json_path) {
             QWidget* mapa = tela(odo) ? _w(odo, QStringLiteral("mapa_area")) : nullptr;
             if (mapa) {
                 const QString tmp = pasta.filePath(QStringLiteral("tmp_export_snapshot.png"));
-                auto mostrar_pontos = [this](bool v) {
-                    QMetaObject::invokeMethod(this, "toggle_hotspots", Qt::DirectConnection, Q_ARG(bool, v));
-                };
+                auto mostrar_pontos = [this](bool v) { toggle_hotspots(v); };
                 if (storage::snapshot_png(mapa, _w(odo, QStringLiteral("overlay_container")), tmp, false,
                                           mostrar_pontos))
                     png = tmp;

@@ -3,25 +3,19 @@
 
 #include "clinica_desktop/core/config_clinica.h"
 #include "clinica_desktop/core/storage.h"
+#include "clinica_desktop/dialogos/seletor_arquivos.h"
 #include "clinica_desktop/main_app.h"
 #include "comum/botoes.h"
 #include "comum/log.h"
 
 #include <QAbstractButton>
-#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QFileSystemModel>
-#include <QHBoxLayout>
 #include <QImage>
-#include <QItemSelectionModel>
 #include <QLabel>
 #include <QLineEdit>
-#include <QListView>
 #include <QPixmap>
-#include <QPushButton>
-#include <QVBoxLayout>
 #include <exception>
 
 namespace {
@@ -167,109 +161,19 @@ QString MainApp::_pick_initial_dir_for_logo() const {
 
 void MainApp::_open_logo_filechooser() {
     if (_logo_popup) _logo_popup->close();
-    auto* dlg = new QDialog(m_janela);
-    dlg->setObjectName(QStringLiteral("popup_logo"));
-    dlg->setAttribute(Qt::WA_DeleteOnClose);
-    dlg->setWindowTitle(QStringLiteral("Escolher logo (PNG/JPG até 1 MB)"));
-    dlg->setAccessibleName(dlg->windowTitle());
-    dlg->setModal(true);
     const QSize janela = m_janela ? m_janela->size() : QSize(1180, 760);
-    dlg->resize(janela.width() * 9 / 10, janela.height() * 9 / 10);
-
-    auto* caixa = new QVBoxLayout(dlg);
-    caixa->setContentsMargins(8, 8, 8, 8);
-    caixa->setSpacing(8);
-
-    // The chooser: the current folder with a way up, and its images and folders as icons.
-    auto* topo = new QHBoxLayout;
-    auto* subir = new QPushButton(QStringLiteral("Pasta acima"), dlg);
-    subir->setObjectName(QStringLiteral("btn_logo_subir"));
-    subir->setAccessibleName(QStringLiteral("Pasta acima"));
-    subir->setProperty("class", QStringLiteral("secundario"));
-    auto* pasta = new QLabel(dlg);
-    pasta->setObjectName(QStringLiteral("lbl_logo_pasta"));
-    topo->addWidget(subir);
-    topo->addWidget(pasta, 1);
-    caixa->addLayout(topo);
-
-    auto* modelo = new QFileSystemModel(dlg);
-    modelo->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);  // hidden files stay hidden
-    modelo->setNameFilters({QStringLiteral("*.png"), QStringLiteral("*.jpg"), QStringLiteral("*.jpeg")});
-    modelo->setNameFilterDisables(false);
-    auto* vista = new QListView(dlg);
-    vista->setObjectName(QStringLiteral("fc_logo"));
-    vista->setAccessibleName(QStringLiteral("Arquivos"));
-    vista->setViewMode(QListView::IconMode);
-    vista->setResizeMode(QListView::Adjust);
-    vista->setMovement(QListView::Static);
-    vista->setWrapping(true);
-    vista->setIconSize(QSize(48, 48));
-    vista->setGridSize(QSize(120, 96));
-    vista->setWordWrap(true);
-    vista->setSelectionMode(QAbstractItemView::SingleSelection);
-    vista->setModel(modelo);
-    caixa->addWidget(vista, 1);
-
-    auto* barra_w = new QWidget(dlg);
-    barra_w->setFixedHeight(48);
-    auto* barra = new QHBoxLayout(barra_w);
-    barra->setContentsMargins(0, 0, 0, 0);
-    barra->setSpacing(8);
-    barra->addStretch(1);
-    auto* cancelar = new QPushButton(QStringLiteral("Cancelar"), barra_w);
-    cancelar->setObjectName(QStringLiteral("btn_logo_cancelar"));
-    cancelar->setAccessibleName(QStringLiteral("Cancelar"));
-    cancelar->setProperty("class", QStringLiteral("secundario"));
-    auto* escolher = new QPushButton(QStringLiteral("Escolher"), barra_w);
-    escolher->setObjectName(QStringLiteral("btn_logo_escolher"));
-    escolher->setAccessibleName(QStringLiteral("Escolher"));
-    escolher->setEnabled(false);
-    escolher->setDefault(true);
-    barra->addWidget(cancelar);
-    barra->addWidget(escolher);
-    caixa->addWidget(barra_w);
-
-    auto abrir_pasta = [modelo, vista, pasta, escolher](const QString& dir) {
-        vista->setRootIndex(modelo->setRootPath(dir));
-        pasta->setText(QDir::toNativeSeparators(dir));
-        vista->clearSelection();
-        escolher->setEnabled(false);
-    };
-    auto selecionado = [modelo, vista]() -> QString {
-        const QModelIndexList sel = vista->selectionModel()->selectedIndexes();
-        for (const QModelIndex& i : sel)
-            if (!modelo->isDir(i)) return modelo->filePath(i);
-        return {};
-    };
-    // "Escolher" is enabled exactly while a file is selected (a folder cannot be chosen).
-    QObject::connect(vista->selectionModel(), &QItemSelectionModel::selectionChanged, escolher,
-                     [escolher, selecionado] { escolher->setEnabled(!selecionado().isEmpty()); });
-    auto submeter = [this, dlg](const QString& arquivo) {
-        dlg->close();
+    auto* dlg = new dialogos::SeletorArquivos(
+        m_janela, dialogos::SeletorArquivos::Opcoes::logo(_pick_initial_dir_for_logo(), janela));
+    connect(dlg, &dialogos::SeletorArquivos::escolhido, this, [this](const QString& arquivo) {
         if (arquivo.isEmpty()) return;
         try {
             _handle_logo_selected(arquivo);
         } catch (const std::exception& e) {
             comum::log_linha(QStringLiteral("[CONFIG] Erro ao salvar logo: %1").arg(erro_de(e)));
         }
-    };
-    QObject::connect(escolher, &QPushButton::clicked, dlg, [submeter, selecionado] { submeter(selecionado()); });
-    QObject::connect(cancelar, &QPushButton::clicked, dlg, &QDialog::close);
-    QObject::connect(vista, &QListView::activated, dlg, [modelo, abrir_pasta, submeter](const QModelIndex& i) {
-        if (modelo->isDir(i))
-            abrir_pasta(modelo->filePath(i));
-        else
-            submeter(modelo->filePath(i));
     });
-    QObject::connect(subir, &QPushButton::clicked, dlg, [modelo, abrir_pasta] {
-        QDir d(modelo->rootPath());
-        if (d.cdUp()) abrir_pasta(d.absolutePath());
-    });
-
-    abrir_pasta(_pick_initial_dir_for_logo());
     _logo_popup = dlg;
-    dlg->show();
-    vista->setFocus();
+    dlg->abrir();
 }
 
 void MainApp::_handle_logo_selected(const QString& filepath) {

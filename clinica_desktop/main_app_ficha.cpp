@@ -6,7 +6,6 @@
 #include "comum/log.h"
 
 #include <QLineEdit>
-#include <QMetaObject>
 
 namespace {
 
@@ -57,11 +56,10 @@ void MainApp::ficha_salvar() {
 
     _odo_paciente_atual = salva.slug;
 
-    // Let the registry list show the new folder; it may not exist, and its failures do not
-    // undo a save that already happened.
+    // Let the registry list show the new folder; the registry screen may not exist, and the
+    // list's failures do not undo a save that already happened.
     try {
-        if (metaObject()->indexOfMethod("cad_atualizar_lista()") >= 0)
-            QMetaObject::invokeMethod(this, "cad_atualizar_lista", Qt::DirectConnection);
+        cad_atualizar_lista();
     } catch (const std::exception& e) {
         comum::log_linha(QStringLiteral("[FICHA] Lista de cadastros não atualizada: ") + QString::fromUtf8(e.what()));
     } catch (...) {

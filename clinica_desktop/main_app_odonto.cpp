@@ -4,30 +4,27 @@
 #include "clinica_desktop/main_app.h"
 
 #include "clinica_desktop/core/storage.h"
+#include "clinica_desktop/dialogos/dialogo_dente.h"
+#include "clinica_desktop/dialogos/seletor_arquivos.h"
 #include "clinica_desktop/modelo_marcacoes.h"
 #include "clinica_desktop/widgets/lista_marcacoes.h"
 #include "clinica_desktop/odonto_geometria.h"
 #include "clinica_desktop/widgets/hotspot_button.h"
 #include "comum/log.h"
 
-#include <QAbstractFileIconProvider>
 #include <QApplication>
-#include <QStyle>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QCursor>
-#include <QDialog>
 #include <QDir>
 #include <QEnterEvent>
 #include <QFileInfo>
-#include <QFileSystemModel>
 #include <QHoverEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QItemSelectionModel>
 #include <QListView>
 #include <QMouseEvent>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStackedWidget>
 
@@ -48,22 +45,6 @@ protected:
 
 private:
     Funcao m_f;
-};
-
-// Icons of the chooser: the desktop's icon theme when it has one, else the style's own, so
-// files and folders never show without an icon.
-class IconesArquivos : public QAbstractFileIconProvider {
-public:
-    QIcon icon(IconType tipo) const override {
-        QIcon i = QAbstractFileIconProvider::icon(tipo);
-        if (!i.isNull()) return i;
-        return QApplication::style()->standardIcon(tipo == Folder ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
-    }
-    QIcon icon(const QFileInfo& info) const override {
-        QIcon i = QAbstractFileIconProvider::icon(info);
-        if (!i.isNull() && !i.availableSizes().isEmpty()) return i;
-        return QApplication::style()->standardIcon(info.isDir() ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
-    }
 };
 
 QString rgba(double r, double g, double b, double a) {
@@ -353,94 +334,20 @@ void MainApp::_odo_atualizar_hover(const QPoint& global) {
 // ---- annotations --------------------------------------------------------------------------
 
 void MainApp::escolher_dente(const QString& codigo) {
-    auto* popup = new QDialog(m_janela);
-    popup->setObjectName(QStringLiteral("odo_popup_dente"));
-    popup->setAttribute(Qt::WA_DeleteOnClose);
-    popup->setWindowTitle(QStringLiteral("Dente %1").arg(codigo));
-    popup->setAccessibleName(popup->windowTitle());
-    popup->setModal(true);
-    popup->setFixedSize(520, 360);
-
-    auto* caixa = new QVBoxLayout(popup);
-    caixa->setSpacing(8);
-    caixa->setContentsMargins(8, 8, 8, 8);
-
-    auto* titulo = new QLabel(QStringLiteral("Dente %1").arg(codigo), popup);
-    titulo->setProperty("class", QStringLiteral("titulo"));
-    caixa->addWidget(titulo);
-
-    auto* texto = new QPlainTextEdit(popup);
-    texto->setObjectName(QStringLiteral("odo_inp_procedimento"));
-    texto->setPlaceholderText(QStringLiteral("Procedimento para dente %1").arg(codigo));
-    texto->setAccessibleName(QStringLiteral("Procedimento"));
-    texto->setFixedHeight(120);
-    texto->setTabChangesFocus(true);
-    caixa->addWidget(texto);
-
-    auto* linha_chk = new QHBoxLayout;
-    linha_chk->setSpacing(8);
-    auto* chk = new QCheckBox(popup);
-    chk->setObjectName(QStringLiteral("odo_chk_exportar"));
-    chk->setAccessibleName(QStringLiteral("Exportar para PDF"));
-    chk->setChecked(snapshot_hide_points);
-    auto* lbl_chk = new QLabel(QStringLiteral(" Exportar para /PDF"), popup);
-    lbl_chk->setBuddy(chk);
-    linha_chk->addWidget(chk);
-    linha_chk->addWidget(lbl_chk, 1);
-    auto* linha_chk_w = new QWidget(popup);
-    linha_chk_w->setLayout(linha_chk);
-    linha_chk->setContentsMargins(0, 0, 0, 0);
-    linha_chk_w->setFixedHeight(36);
-    caixa->addWidget(linha_chk_w);
-    caixa->addStretch(1);
-
-    auto* linha_bt = new QHBoxLayout;
-    linha_bt->setSpacing(8);
-    linha_bt->setContentsMargins(0, 0, 0, 0);
-    auto* cancelar = new QPushButton(QStringLiteral("Cancelar"), popup);
-    cancelar->setObjectName(QStringLiteral("odo_btn_cancelar_dente"));
-    cancelar->setAccessibleName(QStringLiteral("Cancelar"));
-    cancelar->setProperty("class", QStringLiteral("secundario"));
-    cancelar->setAutoDefault(false);
-    auto* salvar = new QPushButton(QStringLiteral("Salvar"), popup);
-    salvar->setObjectName(QStringLiteral("odo_btn_salvar_dente"));
-    salvar->setAccessibleName(QStringLiteral("Salvar"));
-    salvar->setDefault(true);
-    // The stylesheet's own minimum would otherwise decide the height; the outlined button's
-    // 1 px border counts on top of it.
-    for (auto [b, altura] : {std::pair{cancelar, 42}, std::pair{salvar, 44}}) {
-        b->setFixedHeight(44);
-        b->setStyleSheet(QStringLiteral("min-height: %1px; max-height: %1px; padding-top: 0; padding-bottom: 0;").arg(altura));
-    }
-    linha_bt->addWidget(cancelar);
-    linha_bt->addWidget(salvar);
-    auto* linha_bt_w = new QWidget(popup);
-    linha_bt_w->setLayout(linha_bt);
-    linha_bt_w->setFixedHeight(44);
-    caixa->addWidget(linha_bt_w);
-
-    connect(cancelar, &QPushButton::clicked, popup, &QDialog::reject);
-    connect(salvar, &QPushButton::clicked, popup, [this, popup, texto, chk, codigo] {
-        const QString t = texto->toPlainText().trimmed();
-        snapshot_hide_points = chk->isChecked();
-        if (!t.isEmpty()) {
-            core::Json m = core::Json::object();
-            m["dente"] = core::u8(codigo);
-            m["texto"] = core::u8(t);
-            m["modo"] = core::u8(mapa_modo);
-            m["ts"] = core::u8(storage::_iso_now());
-            marcacoes.push_back(std::move(m));
-            marcacao_selecionada = static_cast<int>(marcacoes.size()) - 1;
-            _refresh_lista_marcacoes();
-        }
-        popup->accept();
+    auto* popup = new dialogos::DialogoDente(m_janela, codigo, snapshot_hide_points);
+    connect(popup, &dialogos::DialogoDente::salvo, this, [this, codigo](const QString& texto, bool exportar) {
+        snapshot_hide_points = exportar;
+        if (texto.isEmpty()) return;
+        core::Json m = core::Json::object();
+        m["dente"] = core::u8(codigo);
+        m["texto"] = core::u8(texto);
+        m["modo"] = core::u8(mapa_modo);
+        m["ts"] = core::u8(storage::_iso_now());
+        marcacoes.push_back(std::move(m));
+        marcacao_selecionada = static_cast<int>(marcacoes.size()) - 1;
+        _refresh_lista_marcacoes();
     });
-
-    // Over the middle of the window, whatever the window manager would choose.
-    if (m_janela && m_janela->isVisible())
-        popup->move(m_janela->frameGeometry().center() - QPoint(popup->width() / 2, popup->height() / 2));
-    popup->open();
-    texto->setFocus();
+    popup->abrir();
 }
 
 void MainApp::_refresh_lista_marcacoes() {
@@ -666,91 +573,11 @@ QWidget* MainApp::_abrir_filechooser_json(std::function<void(const QString&)> ca
         pasta = QDir::homePath();
     }
     const QSize janela = m_janela ? m_janela->size() : QSize(1180, 760);
-    QWidget* popup = popup_base(QStringLiteral("Abrir odontograma (.json)"), qRound(janela.width() * 0.85),
-                                qRound(janela.height() * 0.85));
-    popup->setObjectName(QStringLiteral("odo_popup_abrir"));
-    auto* caixa = static_cast<QVBoxLayout*>(popup->layout());
-    auto* corpo = new QWidget(popup);
-    auto* lay = new QVBoxLayout(corpo);
-    lay->setContentsMargins(12, 12, 12, 12);
-    lay->setSpacing(8);
-
-    auto* topo = new QHBoxLayout;
-    auto* acima = new QPushButton(QStringLiteral("Pasta acima"), corpo);
-    acima->setObjectName(QStringLiteral("odo_btn_pasta_acima"));
-    acima->setAccessibleName(QStringLiteral("Pasta acima"));
-    acima->setProperty("class", QStringLiteral("secundario"));
-    auto* caminho = new QLabel(pasta, corpo);
-    caminho->setObjectName(QStringLiteral("odo_lbl_pasta"));
-    caminho->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    topo->addWidget(acima);
-    topo->addWidget(caminho, 1);
-    lay->addLayout(topo);
-
-    auto* modelo = new QFileSystemModel(popup);
-    // The model does not own its icon provider, and its reading thread may still ask for
-    // icons while the popup goes away: one provider, without state, serves every chooser.
-    static IconesArquivos icones;
-    modelo->setIconProvider(&icones);
-    modelo->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);
-    modelo->setNameFilters({QStringLiteral("*.json")});
-    modelo->setNameFilterDisables(false);
-    modelo->setRootPath(pasta);
-
-    auto* vista = new QListView(corpo);
-    vista->setObjectName(QStringLiteral("odo_lista_arquivos"));
-    vista->setAccessibleName(QStringLiteral("Arquivos"));
-    vista->setViewMode(QListView::IconMode);
-    vista->setIconSize(QSize(48, 48));
-    // Wide enough for a whole record name ("odontograma_20240315_142501.json").
-    vista->setGridSize(QSize(300, 96));
-    vista->setTextElideMode(Qt::ElideMiddle);
-    vista->setResizeMode(QListView::Adjust);
-    vista->setWordWrap(true);
-    vista->setMovement(QListView::Static);
-    vista->setModel(modelo);
-    vista->setRootIndex(modelo->index(pasta));
-    lay->addWidget(vista, 1);
-
-    auto* rodape = new QHBoxLayout;
-    rodape->addStretch(1);
-    auto* cancelar = new QPushButton(QStringLiteral("Cancelar"), corpo);
-    cancelar->setObjectName(QStringLiteral("odo_btn_cancelar_abrir"));
-    cancelar->setAccessibleName(QStringLiteral("Cancelar"));
-    cancelar->setProperty("class", QStringLiteral("secundario"));
-    auto* abrir = new QPushButton(QStringLiteral("Abrir"), corpo);
-    abrir->setObjectName(QStringLiteral("odo_btn_abrir"));
-    abrir->setAccessibleName(QStringLiteral("Abrir"));
-    rodape->addWidget(cancelar);
-    rodape->addWidget(abrir);
-    lay->addLayout(rodape);
-    caixa->addWidget(corpo, 1);
-
-    // Submitting a file closes the popup and hands over the first selected path (or none).
-    auto enviar = [popup, vista, modelo, callback] {
-        const auto sel = vista->selectionModel()->selectedIndexes();
-        QString escolhido;
-        if (!sel.isEmpty() && !modelo->isDir(sel.first())) escolhido = modelo->filePath(sel.first());
-        popup->close();
+    auto* popup = new dialogos::SeletorArquivos(
+        m_janela, dialogos::SeletorArquivos::Opcoes::registros_odontograma(pasta, janela));
+    connect(popup, &dialogos::SeletorArquivos::escolhido, this, [callback](const QString& escolhido) {
         if (callback) callback(escolhido);
-    };
-    connect(vista, &QListView::activated, popup, [=](const QModelIndex& idx) {
-        if (modelo->isDir(idx)) {
-            vista->setRootIndex(idx);
-            caminho->setText(modelo->filePath(idx));
-            return;
-        }
-        enviar();
     });
-    connect(abrir, &QPushButton::clicked, popup, enviar);
-    connect(cancelar, &QPushButton::clicked, popup, &QWidget::close);
-    connect(acima, &QPushButton::clicked, popup, [=] {
-        const QModelIndex pai = vista->rootIndex().parent();
-        if (!pai.isValid()) return;
-        vista->setRootIndex(pai);
-        caminho->setText(modelo->filePath(pai));
-    });
-    popup->show();
-    vista->setFocus();
+    popup->abrir();
     return popup;
 }

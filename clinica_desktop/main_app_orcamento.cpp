@@ -4,18 +4,16 @@
 
 #include "clinica_desktop/core/orcamentopage.h"
 #include "clinica_desktop/core/storage.h"
+#include "clinica_desktop/dialogos/dialogo_valor.h"
 #include "comum/botoes.h"
 #include "comum/log.h"
 #include "comum/moeda.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QStackedWidget>
@@ -51,26 +49,6 @@ std::optional<double> como_numero(const QVariant& v) {
     if (!ok || !std::isfinite(d)) return std::nullopt;
     return d;
 }
-
-// The agreed-value popup: modal, closed only by its buttons (Escape and the window's close
-// button do nothing).
-class PopupValor : public QDialog {
-public:
-    using QDialog::QDialog;
-    // Closes it from one of its buttons.
-    void fechar() {
-        m_pode_fechar = true;
-        close();
-    }
-
-protected:
-    void reject() override {
-        if (m_pode_fechar) QDialog::reject();
-    }
-
-private:
-    bool m_pode_fechar = false;
-};
 
 // The debug block of every docking computation: the clinic window and the rectangle.
 void log_ancora(const QRect& janela, const QRect& calc) {
@@ -240,53 +218,11 @@ void MainApp::salvar_orcamento() {
     QString nome = _get_display_patient_name(slug);
     if (nome.isEmpty()) nome = slug;
 
-    auto* popup = new PopupValor(m_janela);
-    popup->setObjectName(QStringLiteral("popup_orcamento"));
-    popup->setAttribute(Qt::WA_DeleteOnClose);
-    popup->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    popup->setWindowTitle(QStringLiteral("Paciente: %1").arg(nome));
-    popup->setAccessibleName(popup->windowTitle());
-    popup->setWindowModality(Qt::WindowModal);
-    popup->setFixedSize(520, 260);
-    auto* caixa = new QVBoxLayout(popup);
-    caixa->setContentsMargins(12, 12, 12, 12);
-    caixa->setSpacing(10);
-    auto* titulo = new QLabel(QStringLiteral("Paciente: %1").arg(nome), popup);
-    titulo->setObjectName(QStringLiteral("lbl_orc_paciente"));
-    titulo->setProperty("class", QStringLiteral("subtitulo"));
-    caixa->addWidget(titulo);
-    auto* texto = new QLabel(QStringLiteral("Digite o valor final combinado com o paciente:"), popup);
-    texto->setObjectName(QStringLiteral("lbl_orc_instrucao"));
-    texto->setFixedHeight(28);
-    caixa->addWidget(texto);
-    auto* campo = new QLineEdit(popup);
-    campo->setObjectName(QStringLiteral("inp_orc_valor_final"));
-    campo->setPlaceholderText(QStringLiteral("Valor do Tratamento R$"));
-    campo->setAccessibleName(QStringLiteral("Valor do Tratamento R$"));
-    caixa->addWidget(campo);
-    caixa->addStretch(1);
-    auto* linha = new QHBoxLayout;
-    linha->setSpacing(10);
-    auto* cancelar = new QPushButton(QStringLiteral("Cancelar"), popup);
-    cancelar->setObjectName(QStringLiteral("btn_orc_cancelar"));
-    cancelar->setAccessibleName(QStringLiteral("Cancelar"));
-    cancelar->setProperty("class", QStringLiteral("secundario"));
-    cancelar->setFixedHeight(44);
-    cancelar->setAutoDefault(false);
-    auto* salvar = new QPushButton(QStringLiteral("Salvar"), popup);
-    salvar->setObjectName(QStringLiteral("btn_orc_salvar"));
-    salvar->setAccessibleName(QStringLiteral("Salvar"));
-    salvar->setFixedHeight(44);
-    salvar->setDefault(true);
-    linha->addWidget(cancelar);
-    linha->addWidget(salvar);
-    caixa->addLayout(linha);
-
-    QObject::connect(cancelar, &QPushButton::clicked, popup, &PopupValor::fechar);
-    QPointer<PopupValor> guarda(popup);
-    auto gravar = [this, guarda, campo, slug] {
+    auto* popup = new dialogos::DialogoValor(m_janela, nome);
+    QPointer<dialogos::DialogoValor> guarda(popup);
+    auto gravar = [this, guarda, slug](const QString& digitado) {
         if (!guarda) return;
-        const std::optional<double> valor = core::_parse_valor(campo->text());
+        const std::optional<double> valor = core::_parse_valor(digitado);
         if (!valor) {
             _popup_erro(QStringLiteral("Atenção"), QStringLiteral("Informe um valor numérico válido.\nEx.: 500 ou 500,50"));
             return;
@@ -319,10 +255,8 @@ void MainApp::salvar_orcamento() {
         mensagem(QStringLiteral("Sucesso"), QStringLiteral("Orçamento salvo.\nValor: %1").arg(comum::formatar_moeda(*valor)), false);
         comum::log_linha(QStringLiteral("[ORÇAMENTO] Salvo para %1: %2").arg(slug, numero_no_log(*valor)));
     };
-    QObject::connect(salvar, &QPushButton::clicked, popup, gravar);
-    QObject::connect(campo, &QLineEdit::returnPressed, popup, gravar);
-    popup->show();
-    campo->setFocus();
+    QObject::connect(popup, &dialogos::DialogoValor::confirmado, popup, gravar);
+    popup->abrir();
 }
 
 // ---- in-app cart ------------------------------------------------------------------------------

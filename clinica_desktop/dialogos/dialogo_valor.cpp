@@ -1,0 +1,40 @@
+#include "clinica_desktop/dialogos/dialogo_valor.h"
+
+#include "ui_dialogo_valor.h"
+
+namespace dialogos {
+
+DialogoValor::DialogoValor(QWidget* janela, const QString& nome)
+    : QDialog(janela), m_ui(std::make_unique<Ui::DialogoValor>()) {
+    m_ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle(QStringLiteral("Paciente: %1").arg(nome));
+    setAccessibleName(windowTitle());
+    setWindowModality(Qt::WindowModal);
+    setFixedSize(520, 260);
+    m_ui->lbl_orc_paciente->setText(windowTitle());
+
+    connect(m_ui->btn_orc_cancelar, &QPushButton::clicked, this, &DialogoValor::fechar);
+    auto confirmar = [this] { Q_EMIT confirmado(m_ui->inp_orc_valor_final->text()); };
+    connect(m_ui->btn_orc_salvar, &QPushButton::clicked, this, confirmar);
+    connect(m_ui->inp_orc_valor_final, &QLineEdit::returnPressed, this, confirmar);
+}
+
+DialogoValor::~DialogoValor() = default;
+
+void DialogoValor::abrir() {
+    show();
+    m_ui->inp_orc_valor_final->setFocus();
+}
+
+void DialogoValor::fechar() {
+    m_pode_fechar = true;
+    close();
+}
+
+void DialogoValor::reject() {
+    if (m_pode_fechar) QDialog::reject();
+}
+
+}  // namespace dialogos

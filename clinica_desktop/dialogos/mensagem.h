@@ -1,0 +1,48 @@
+#pragma once
+
+// The message popups every screen uses: a frameless popup over the middle of the window with
+// a title bar and the message. They open and return at once; a click outside closes them
+// (Qt::Popup), and the alert's "OK" closes it too.
+
+#include <QFrame>
+#include <QPoint>
+#include <QSize>
+#include <QString>
+#include <memory>
+
+namespace Ui {
+class PopupMensagem;
+}
+
+namespace dialogos {
+
+// The top-left corner that puts a window of `tamanho` over the middle of `janela`, or of the
+// primary screen's free area when `janela` is missing or not shown.
+QPoint canto_centrado(const QWidget* janela, QSize tamanho);
+
+// The popup (object name `popup_mensagem`): the title bar `popup_titulo` over the message
+// `popup_msg` and, in an alert only, the button `popup_ok`. It is deleted when it closes.
+class PopupMensagem : public QFrame {
+    Q_OBJECT
+
+public:
+    enum class Tipo { Alerta, Erro, Info };
+    PopupMensagem(QWidget* janela, Tipo tipo, const QString& titulo, const QString& mensagem);
+    ~PopupMensagem() override;
+
+    // Shows it; the alert's "OK" takes the focus.
+    void mostrar();
+
+private:
+    std::unique_ptr<Ui::PopupMensagem> m_ui;
+    Tipo m_tipo;
+};
+
+// An alert with an "OK" button (420 × 240).
+QWidget* alerta(QWidget* janela, const QString& titulo, const QString& mensagem);
+// A message without buttons (420 × 220); its `tipo` property ("erro" or "info") is what the
+// stylesheet reads to colour the title bar.
+QWidget* popup_erro(QWidget* janela, const QString& titulo, const QString& mensagem);
+QWidget* popup_info(QWidget* janela, const QString& titulo, const QString& mensagem);
+
+}  // namespace dialogos
