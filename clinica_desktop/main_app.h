@@ -60,11 +60,7 @@ public:
     void iniciar();
     // Builds the content of the window (see the start-up sequence in main_app.cpp).
     QWidget* build();
-    void on_start();
     void on_stop();
-
-    // Loads kv/<nome>.ui; prints the warning line when missing.
-    QWidget* load_kv(const QString& nome);
 
     // The widget `widget_id` of the screen `screen_name`, or nullptr. Never throws.
     QWidget* _w(const QString& screen_name, const QString& widget_id) const;
@@ -74,12 +70,7 @@ public:
     }
     // The screen named `nome` (a screen of `sm`, or the menu), or nullptr.
     QWidget* tela(const QString& nome) const;
-    // Adds a new screen of `classe` under `nome` to the screen manager.
-    QWidget* adicionar_tela(const QString& classe, const QString& nome);
     QString tela_atual() const;
-
-    // Runs `f` once on the UI thread after `segundos`; 0 means the next frame.
-    void agendar(double segundos, std::function<void()> f);
 
     // ---- active patient ------------------------------------------------------------
     QString _paciente_atual() const;
@@ -91,22 +82,13 @@ public:
 
     // ---- working environment -------------------------------------------------------
     void aplicar_menu_por_ambiente();
-    void _init_ambiente_select();
     void escolher_recepcao();
     void escolher_consultorio(const QString& sala);
-    void _entrar_recepcao();
-    void _entrar_consultorio(const QString& sala);
 
-    // ---- deferred set-ups of the feature screens (run on the first frame) -----------
-    void _setup_odontograma();
-    void _wire_config_page();
+    // ---- the registry's footer (set up on the first frame) ----------------------------
     void _apply_cadastros_footer();
-    void _ag_setup();
 
-    // ---- calculator bridge hooks ----------------------------------------------------
-    void _atualizar_posicao_exe();
-
-    // ---- helpers of the feature groups (non-slot), by group --------------------------
+    // ---- steps of the feature groups that tests drive directly, by group --------------
     // -- patient form
     // The name to show for a patient slug: the record's `nome`, trimmed, or the title form of
     // the slug when there is none (maria_da_silva -> Maria Da Silva); empty for an empty slug.
@@ -135,53 +117,15 @@ public:
         QString codigo;
         QPointer<QLabel> rotulo;
     };
-    OdoWidgets _get_odo_widgets() const;
-    void _create_hotspots();
-    void _build_number_rails();
-    void _reposition_all();
     void _on_window_resize();
-    void _bind_hover_updates();
-    void _update_mode_title();
-    void _refresh_lista_marcacoes();
-    QString _odonto_base_dir() const;
-    // Loads the picture named by `source` (relative to the base) into img_mapa and re-fits.
-    void _odo_carregar_imagem(const QString& source);
-    // Marks every marker under the global point `global` as hovered, the others not.
-    void _odo_atualizar_hover(const QPoint& global);
-    // The chooser popup of saved charts; calls `callback` with the chosen path or an empty text.
-    QWidget* _abrir_filechooser_json(std::function<void(const QString&)> callback);
     void _on_json_escolhido(const QString& chosen);
-    // Name shown for a patient on the chart screen: `nome` of ficha.json, else the slug's title form.
-    QString _odo_nome_display(const QString& slug);
 
     // -- agenda
     // Draws the month _ag_mes/_ag_ano into ag_grid_cal and its title into ag_lbl_mes_ano.
     void _ag_render_calendar();
-    // ficha.json of the patient's folder (the folder is created).
-    QString _ag_ficha_path(const QString& paciente_slug);
-    // Appends one appointment to the patient's record, atomically; raises on failure and
-    // leaves an unreadable record untouched.
-    void _ag_append_to_ficha(const QString& paciente_slug, const core::Json& item);
-
-    // -- registry
-    // inp_nome_busca, inp_cpf_busca, lista_pacientes, lista_jsons, lbl_paciente_selecionado
-    // of the registry screen, each nullptr when absent.
-    std::array<QWidget*, 5> _cad_widgets() const;
-    // dados_local/pacientes (created when missing).
-    QString _cad_base_dir() const;
-    // Rebuilds lista_pacientes with one button per slug.
-    void _cad_preencher_lista_pacientes(const QStringList& nomes);
 
     // -- clinic settings
-    // Paths of the settings (folders created at every call; ErroArquivo when they cannot be).
-    QString _config_dir() const;
-    QString _clinica_json_path() const;
-    QString _logo_dir() const;
-    QString _logo_png_path() const;
-    void _refresh_logo_preview();
-    void _remove_logo();
     QString _pick_initial_dir_for_logo() const;
-    void _open_logo_filechooser();
     void _handle_logo_selected(const QString& filepath);
 
     // -- reports
@@ -194,21 +138,12 @@ public:
     // logged ("[POPUP] Falha ao abrir arquivo: ...") and not raised.
     void abrir_arquivo_sistema(const QString& path);
 
-    // -- budget
-    // The docked rectangle right of the side menu, over the rest of the window (no minimums).
-    QRect _calcular_ancora_exe();
-    // Path of the calculator's program file under the resource base.
-    QString _caminho_exe_orcamento() const;
-    // The cart as a list of {descricao, valor} maps, for the budget screen.
-    QVariantList _procedimentos_variant() const;
-
 public Q_SLOTS:
     // Operations bound by the layouts, by screen group. Each group keeps to its section.
     // -- shell and environments
     void mudar_tela(const QString& id_tela);
     QString caminho_recurso(const QString& caminho) const;
     void trocar_ambiente();
-    void _on_lembrar_toggle(bool ativo);
 
     // -- patient form (ficha_)
     void ficha_salvar();
@@ -228,7 +163,6 @@ public Q_SLOTS:
 
     // -- agenda (ag_)
     void ag_mudar_mes(int delta);
-    void ag_click_dia(int dia);
     void ag_limit_len(QWidget* widget, int n);
     void ag_on_time_focus(QWidget* widget, bool focus);
     // "HH:MM" from the hour and minute inputs; a null text when the screen or an input is missing.
@@ -267,8 +201,6 @@ public Q_SLOTS:
     void adicionar_procedimento(const QVariant& valor);
     void adicionar_por_nome(const QString& descricao, const QVariant& valor);
     void remover_procedimento(int index);
-    void atualizar_resultado();
-    void atualizar_badge();
     // The budget screen's own operations, for its layout's controls.
     void imprimir_orcamento();
     void sincronizar_lista_resultado();
@@ -293,13 +225,8 @@ public:
     // The annotations on the chart (a JSON array of annotation objects, as saved).
     core::Json marcacoes = core::Json::array();
     std::optional<int> marcacao_selecionada;
-    // The annotation list's model (over `marcacoes` and `marcacao_selecionada`), made with the list.
-    ModeloMarcacoes* _modelo_marcacoes = nullptr;
-    bool _sincronizando_lista = false;
     bool snapshot_hide_points = false;
     QList<OdoHotspot> _odo_hotspots;
-    bool _hover_binding_set = false;
-    bool _odo_resize_binding_set = false;
     // Opener of folders (empty: the system's); tests replace it.
     QString _odo_abridor;
 
@@ -311,9 +238,6 @@ public:
     // ---- registry state ----------------------------------------------------------------
 
     // ---- clinic settings and reports state ----------------------------------------------
-    // Widgets of the settings screen, taken when it is wired (null when the layout lacks them).
-    QPointer<QWidget> _inp_nome_clinica, _inp_telefone, _inp_email, _inp_endereco, _inp_nome_dentista, _inp_cro;
-    QPointer<QWidget> _logo_img;
     // The logo chooser and the history popup while they are open.
     QPointer<QWidget> _logo_popup;
     QPointer<QWidget> _ficha_popup;
@@ -326,10 +250,6 @@ public:
     ExeBridge exe_bridge{[this] { return _caminho_exe_orcamento(); }};
     // The budget mode: what was asked, not whether a calculator runs.
     bool _orcamento_ativo = false;
-    // The side menu's calculator panel shows while a calculator is really running (its
-    // window found, its process alive), and hides again once it is not.
-    void _atualizar_painel_orcamento();
-    QTimer* _vigia_calculadora = nullptr;
     // The in-app budget cart and its table value (never saved).
     Q_PROPERTY(double total MEMBER total)
     Q_PROPERTY(QVariantList procedimentos READ _procedimentos_variant)
@@ -339,6 +259,92 @@ protected:
     bool eventFilter(QObject* obj, QEvent* ev) override;
 
 private:
+    // ---- internal steps of the screens, by feature ------------------------------------
+    // -- shell
+    // Loads kv/<nome>.ui; prints the warning line when missing.
+    QWidget* load_kv(const QString& nome);
+    // Adds a new screen of `classe` under `nome` to the screen manager.
+    QWidget* adicionar_tela(const QString& classe, const QString& nome);
+    void on_start();
+    // Runs `f` once on the UI thread after `segundos`; 0 means the next frame.
+    void agendar(double segundos, std::function<void()> f);
+    void _init_ambiente_select();
+    void _entrar_recepcao();
+    void _entrar_consultorio(const QString& sala);
+    // -- odontogram
+    void _setup_odontograma();
+    OdoWidgets _get_odo_widgets() const;
+    void _create_hotspots();
+    void _build_number_rails();
+    void _reposition_all();
+    void _bind_hover_updates();
+    void _update_mode_title();
+    void _refresh_lista_marcacoes();
+    QString _odonto_base_dir() const;
+    // Loads the picture named by `source` (relative to the base) into img_mapa and re-fits.
+    void _odo_carregar_imagem(const QString& source);
+    // Marks every marker under the global point `global` as hovered, the others not.
+    void _odo_atualizar_hover(const QPoint& global);
+    // The chooser popup of saved charts; calls `callback` with the chosen path or an empty text.
+    QWidget* _abrir_filechooser_json(std::function<void(const QString&)> callback);
+    // Name shown for a patient on the chart screen: `nome` of ficha.json, else the slug's title form.
+    QString _odo_nome_display(const QString& slug);
+    // -- agenda
+    void _ag_setup();
+    // ficha.json of the patient's folder (the folder is created).
+    QString _ag_ficha_path(const QString& paciente_slug);
+    // Appends one appointment to the patient's record, atomically; raises on failure and
+    // leaves an unreadable record untouched.
+    void _ag_append_to_ficha(const QString& paciente_slug, const core::Json& item);
+    // -- registry
+    // inp_nome_busca, inp_cpf_busca, lista_pacientes, lista_jsons, lbl_paciente_selecionado
+    // of the registry screen, each nullptr when absent.
+    std::array<QWidget*, 5> _cad_widgets() const;
+    // dados_local/pacientes (created when missing).
+    QString _cad_base_dir() const;
+    // Rebuilds lista_pacientes with one button per slug.
+    void _cad_preencher_lista_pacientes(const QStringList& nomes);
+    // -- clinic settings
+    void _wire_config_page();
+    // Paths of the settings (folders created at every call; ErroArquivo when they cannot be).
+    QString _config_dir() const;
+    QString _clinica_json_path() const;
+    QString _logo_dir() const;
+    QString _logo_png_path() const;
+    void _refresh_logo_preview();
+    void _remove_logo();
+    void _open_logo_filechooser();
+    // -- budget and calculator bridge
+    // The docked rectangle right of the side menu, over the rest of the window (no minimums).
+    QRect _calcular_ancora_exe();
+    // Path of the calculator's program file under the resource base.
+    QString _caminho_exe_orcamento() const;
+    void _atualizar_posicao_exe();
+    // The side menu's calculator panel shows while a calculator is really running (its
+    // window found, its process alive), and hides again once it is not.
+    void _atualizar_painel_orcamento();
+    // The cart as a list of {descricao, valor} maps, for the budget screen.
+    QVariantList _procedimentos_variant() const;
+    void atualizar_resultado();
+    void atualizar_badge();
+
+private Q_SLOTS:
+    // Connected in code, not called by the layouts.
+    void _on_lembrar_toggle(bool ativo);
+    void ag_click_dia(int dia);
+
+private:
+    // ---- widgets and bookkeeping of the screens ------------------------------------
+    // The annotation list's model (over `marcacoes` and `marcacao_selecionada`), made with the list.
+    ModeloMarcacoes* _modelo_marcacoes = nullptr;
+    bool _sincronizando_lista = false;
+    bool _hover_binding_set = false;
+    bool _odo_resize_binding_set = false;
+    // Widgets of the settings screen, taken when it is wired (null when the layout lacks them).
+    QPointer<QWidget> _inp_nome_clinica, _inp_telefone, _inp_email, _inp_endereco, _inp_nome_dentista, _inp_cro;
+    QPointer<QWidget> _logo_img;
+    QTimer* _vigia_calculadora = nullptr;
+
     void marcar_menu_atual();
 
     QString m_base;

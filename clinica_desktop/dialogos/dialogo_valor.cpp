@@ -16,9 +16,10 @@ DialogoValor::DialogoValor(QWidget* janela, const QString& nome)
     m_ui->lbl_orc_paciente->setText(windowTitle());
 
     connect(m_ui->btn_orc_cancelar, &QPushButton::clicked, this, &DialogoValor::fechar);
-    auto confirmar = [this] { Q_EMIT confirmado(m_ui->inp_orc_valor_final->text()); };
-    connect(m_ui->btn_orc_salvar, &QPushButton::clicked, this, confirmar);
-    connect(m_ui->inp_orc_valor_final, &QLineEdit::returnPressed, this, confirmar);
+    // Enter in the field presses "Salvar", the dialog's default button; the field's own
+    // returnPressed is not connected as well, or one Enter would save (or warn) twice.
+    connect(m_ui->btn_orc_salvar, &QPushButton::clicked, this,
+            [this] { Q_EMIT confirmado(m_ui->inp_orc_valor_final->text()); });
 }
 
 DialogoValor::~DialogoValor() = default;

@@ -135,6 +135,34 @@ TEST_F(Orcamento, ValorInvalidoDeixaOPopupAberto) {
     EXPECT_EQ(base.ler(kFicha), antes);
 }
 
+// Enter in the value field acts once: the field's own signal, not also the default button.
+TEST_F(Orcamento, EnterNoCampoAgeUmaVez) {
+    app->paciente_ativo = QStringLiteral("maria_da_silva");
+    const struct {
+        const char* texto;
+        int gravacoes;
+        bool fica_aberto;
+    } casos[] = {{"500", 1, false}, {"abc", 0, true}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        app->salvar_orcamento();
+        QWidget* p = popup_valor();
+        ASSERT_TRUE(p);
+        auto* campo = p->findChild<QLineEdit*>(QStringLiteral("inp_orc_valor_final"));
+        campo->setText(QString::fromLatin1(c.texto));
+        testing::internal::CaptureStdout();
+        QTest::keyClick(campo, Qt::Key_Return);
+        apoio::esperar(50);
+        const QString log = QString::fromStdString(testing::internal::GetCapturedStdout());
+        EXPECT_EQ(log.count(QStringLiteral("[ORÇAMENTO] Salvo para")), c.gravacoes) << log.toStdString();
+        EXPECT_EQ(popup_valor() != nullptr, c.fica_aberto);
+        EXPECT_LE(mensagens().size(), 1) << "one message, not one per trigger";
+        if (QWidget* aberto = popup_valor())
+            aberto->findChild<QPushButton*>(QStringLiteral("btn_orc_cancelar"))->click();
+        apoio::esperar(20);
+    }
+}
+
 TEST_F(Orcamento, CancelarEEscapeNaoGravam) {
     app->paciente_ativo = QStringLiteral("maria_da_silva");
     const QByteArray antes = base.ler(kFicha);
