@@ -1,4 +1,5 @@
 #include "clinica_desktop/plataforma/arquivos.h"
+#include "clinica_desktop/plataforma/texto_win32.h"
 
 #include <io.h>
 #include <windows.h>
@@ -6,14 +7,6 @@
 namespace plataforma {
 
 namespace {
-
-std::wstring largo(const std::string& s) {
-    if (s.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-    std::wstring w(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-    return w;
-}
 
 std::string texto_do_erro(DWORD codigo) {
     char* texto = nullptr;
