@@ -2,6 +2,7 @@
 // when its last handle closes (so the child dies with the clinic program), the process tree
 // from a Toolhelp snapshot, TerminateProcess.
 #include "clinica_desktop/plataforma/processos.h"
+#include "clinica_desktop/plataforma/texto_win32.h"
 
 #include <windows.h>
 #include <tlhelp32.h>
@@ -23,28 +24,8 @@ struct Processo::Dados {
 
 namespace {
 
-std::wstring largo(const std::string& s) {
-    if (s.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
-    std::wstring w(static_cast<size_t>(n), L'\0');
-    MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
-    return w;
-}
-
 std::string erro_windows(const std::string& contexto, DWORD codigo) {
-    char* texto = nullptr;
-    const DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
-                                       FORMAT_MESSAGE_IGNORE_INSERTS,
-                                   nullptr, codigo, 0, reinterpret_cast<LPSTR>(&texto), 0, nullptr);
-    std::string msg = contexto + ": ";
-    if (n && texto) {
-        msg += std::string(texto, n);
-        while (!msg.empty() && (msg.back() == '\n' || msg.back() == '\r' || msg.back() == ' ')) msg.pop_back();
-    } else {
-        msg += "erro " + std::to_string(codigo);
-    }
-    if (texto) LocalFree(texto);
-    return msg;
+    return contexto + ": " + texto_erro_windows(codigo);
 }
 
 // The command line of a program run with its own path as the only argument: the path in

@@ -1,5 +1,6 @@
 #pragma once
-// UTF-8 text as the wide text the Windows API takes. Only for the *_win32.cpp files.
+// Text helpers of the Windows implementations (only for the *_win32.cpp files): UTF-8 as the
+// wide text the Windows API takes, and the system's message for an error code.
 #include <string>
 #include <windows.h>
 
@@ -11,6 +12,19 @@ inline std::wstring largo(const std::string& s) {
     std::wstring w(static_cast<size_t>(n), L'\0');
     MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), w.data(), n);
     return w;
+}
+
+// The system's message for `codigo` (GetLastError), without its line break; "erro N" when
+// the system has none.
+inline std::string texto_erro_windows(DWORD codigo) {
+    char* texto = nullptr;
+    const DWORD n = FormatMessageA(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                       FORMAT_MESSAGE_IGNORE_INSERTS,
+                                   nullptr, codigo, 0, reinterpret_cast<LPSTR>(&texto), 0, nullptr);
+    std::string s = n && texto ? std::string(texto, n) : "erro " + std::to_string(codigo);
+    if (texto) LocalFree(texto);
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r' || s.back() == ' ')) s.pop_back();
+    return s;
 }
 
 }  // namespace plataforma
