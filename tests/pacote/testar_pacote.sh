@@ -63,6 +63,11 @@ fora=$(cd "$raiz" && find . ! -type d ! -path "./$pasta_opt/*" | sort | grep -Ev
   '^\./usr/(bin/clinica-desktop|share/(applications|metainfo|icons/hicolor|man/man1|doc/clinica-desktop|lintian/overrides)/.+)$' || true)
 [ -z "$fora" ] || falha "arquivos inesperados no pacote: $fora"
 
+# The display stays open for the whole test: the programs below connect one after another, and
+# an X server that loses its last client resets itself, refusing whoever connects meanwhile.
+xprop -root -spy >/dev/null 2>&1 &
+pids+=("$!")
+
 echo "== programa instalado"
 casa=$tmp/casa
 execucao=$tmp/execucao
