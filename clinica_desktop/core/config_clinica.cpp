@@ -2,6 +2,7 @@
 
 #include "clinica_desktop/core/json_io.h"
 #include "clinica_desktop/core/storage.h"
+#include "clinica_desktop/core/trava.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -43,11 +44,51 @@ ConfigClinica ler_config(const QString& caminho) {
     return cfg;
 }
 
-void gravar_config(const QString& caminho, const ConfigClinica& cfg) {
-    storage::criar_pasta(QFileInfo(caminho).absolutePath());
+namespace {
+
+const QString kDescricaoConfig = QStringLiteral("O cadastro da clínica");
+const QString kDescricaoLogo = QStringLiteral("O logo da clínica");
+
+void escrever_config(const QString& caminho, const ConfigClinica& cfg) {
     core::Json obj = core::Json::object();
     for (const Campo& c : kCampos) obj[c.chave] = core::u8((cfg.*(c.membro)).trimmed());
     core::gravar_json_atomico(caminho, obj);
+}
+
+}  // namespace
+
+void gravar_config(const QString& caminho, const ConfigClinica& cfg) {
+    storage::criar_pasta(QFileInfo(caminho).absolutePath());
+    const core::TravaArquivo trava(caminho, kDescricaoConfig);
+    escrever_config(caminho, cfg);
+}
+
+ConfigClinica gravar_config_do_formulario(const QString& caminho, const ConfigClinica& mostrada,
+                                          const ConfigClinica& formulario) {
+    storage::criar_pasta(QFileInfo(caminho).absolutePath());
+    const core::TravaArquivo trava(caminho, kDescricaoConfig);
+    ConfigClinica atual;
+    try {
+        atual = ler_config(caminho);
+    } catch (const std::exception&) {
+        // An unreadable file holds nothing to keep: the form's values replace it.
+        atual = mostrada;
+    }
+    ConfigClinica gravada;
+    for (const Campo& c : kCampos) {
+        const QString& digitado = formulario.*(c.membro);
+        const bool mudou_aqui = digitado.trimmed() != (mostrada.*(c.membro)).trimmed();
+        gravada.*(c.membro) = (mudou_aqui ? digitado : atual.*(c.membro)).trimmed();
+    }
+    escrever_config(caminho, gravada);
+    return gravada;
+}
+
+void remover_logo(const QString& caminho) {
+    if (!QFileInfo::exists(caminho)) return;
+    const core::TravaArquivo trava(caminho, kDescricaoLogo);
+    QFile f(caminho);
+    if (f.exists() && !f.remove()) throw std::runtime_error(f.errorString().toStdString());
 }
 
 std::optional<QString> verificar_logo(const QString& caminho) {
@@ -160,6 +201,7 @@ void gravar_logo(const QString& origem, const QString& destino) {
     escritor.setOptimizedWrite(true);
     if (!escritor.write(img))
         throw std::runtime_error(QStringLiteral("falha ao codificar PNG: %1").arg(escritor.errorString()).toStdString());
+    const core::TravaArquivo trava(destino, kDescricaoLogo);
     core::gravar_arquivo_atomico(destino, png);
 }
 

@@ -47,8 +47,19 @@ std::optional<QString> logo_existente(const QString& base);
 // JSON object.
 ConfigClinica ler_config(const QString& caminho);
 
-// Writes exactly the six keys, trimmed, creating the folder; atomic. Raises on failure.
+// Writes exactly the six keys, trimmed, creating the folder; atomic, under the file's lock.
+// Raises on failure (core::ArquivoOcupado when another computer holds the lock).
 void gravar_config(const QString& caminho, const ConfigClinica& cfg);
+
+// The settings screen's save. `mostrada` is what the form showed when it was filled,
+// `formulario` what it holds now. Another computer may have saved the settings meanwhile: a
+// key the user did not change here keeps the file's current value, a key the user changed
+// takes the typed one. Returns what was written. Raises as gravar_config.
+ConfigClinica gravar_config_do_formulario(const QString& caminho, const ConfigClinica& mostrada,
+                                          const ConfigClinica& formulario);
+
+// Deletes the logo, under its lock; nothing when there is none. Raises when it cannot.
+void remover_logo(const QString& caminho);
 
 constexpr qint64 kTamanhoMaximoLogo = 1048576;  // 1 MiB; exactly this size is accepted
 

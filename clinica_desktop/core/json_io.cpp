@@ -92,16 +92,6 @@ const QString kMarcaTemporaria = QStringLiteral(".gravando.");
 // A temporary file this old is abandoned whoever made it: a write takes well under a second.
 constexpr qint64 kAbandonoSegundos = 60;
 
-// This computer's name as it goes into a file name: letters and digits only.
-const QString& nome_computador() {
-    static const QString nome = [] {
-        QString n;
-        for (const QChar c : QSysInfo::machineHostName()) n += c.isLetterOrNumber() && c.unicode() < 128 ? c : u'_';
-        return n.isEmpty() ? QStringLiteral("computador") : n;
-    }();
-    return nome;
-}
-
 // Whether the temporary file `nome` was left behind by a write that can no longer finish:
 // older than a minute, or made on this computer by a process that has ended.
 bool temporario_abandonado(const QFileInfo& info) {
@@ -128,6 +118,15 @@ void limpar_temporarios(const QDir& pasta) {
 }
 
 }  // namespace
+
+const QString& nome_computador() {
+    static const QString nome = [] {
+        QString n;
+        for (const QChar c : QSysInfo::machineHostName()) n += c.isLetterOrNumber() && c.unicode() < 128 ? c : u'_';
+        return n.isEmpty() ? QStringLiteral("computador") : n;
+    }();
+    return nome;
+}
 
 QString nome_temporario(const QString& caminho, qint64 pid) {
     return caminho + kMarcaTemporaria + nome_computador() + u'.' + QString::number(pid) + u'.' +

@@ -50,6 +50,9 @@ QByteArray serializar_json(const Json& valor);
 // left in the folder by writes that were killed are removed first.
 void gravar_arquivo_atomico(const QString& caminho, const QByteArray& bytes);
 
+// This computer's name as it goes into a file name: ASCII letters and digits, "_" for the rest.
+const QString& nome_computador();
+
 // Name of a temporary file the writer makes for `caminho` in process `pid` of this computer:
 // "<caminho>.gravando.<computer>.<pid>.<random>".
 QString nome_temporario(const QString& caminho, qint64 pid);

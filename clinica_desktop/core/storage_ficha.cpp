@@ -1,4 +1,5 @@
 #include "clinica_desktop/core/storage.h"
+#include "clinica_desktop/core/trava.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,6 +12,9 @@ using core::Json;
 namespace {
 
 QString texto_limpo(const QString& s) { return s.trimmed(); }
+
+// How the busy message names a patient record.
+const QString kDescricaoFicha = QStringLiteral("O prontuário deste paciente");
 
 // The record's `nome` when it is a text; anything else counts as absent.
 QString nome_do_registro(const Json& ficha) {
@@ -47,6 +51,9 @@ FichaLida ler_ficha(const QString& caminho) {
 
 Json alterar_ficha(const QString& caminho, SeAusente se_ausente,
                    const std::function<void(Json& ficha)>& alterar) {
+    // Another computer may change other keys of the same record meanwhile: the whole
+    // read-change-write happens under the record's lock.
+    const core::TravaArquivo trava(caminho, kDescricaoFicha);
     FichaLida lida = ler_ficha(caminho);
     if (lida.estado == EstadoFicha::ilegivel) {
         throw FichaIlegivel(
@@ -79,6 +86,7 @@ QString save_patient_profile(const QString& base, const QString& nome, const QSt
     ficha["email"] = core::u8(texto_limpo(email));
     ficha["endereco"] = core::u8(texto_limpo(endereco));
     ficha["atualizado_em"] = core::u8(_iso_now());
+    const core::TravaArquivo trava(caminho, kDescricaoFicha);
     core::gravar_json_atomico(caminho, ficha);
     return caminho;
 }
@@ -105,6 +113,7 @@ FichaSalva salvar_ficha_formulario(const QString& base, const CamposFicha& campo
     salva.slug = slugify_name(campos.nome.trimmed());
     salva.caminho = ficha_path(base, salva.slug);
 
+    const core::TravaArquivo trava(salva.caminho, kDescricaoFicha);
     FichaLida antiga = ler_ficha(salva.caminho);
 
     Json ficha = Json::object();

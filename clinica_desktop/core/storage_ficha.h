@@ -25,6 +25,10 @@
 // It refuses (FichaIlegivel) to write over a record that exists but cannot be read as a
 // JSON object, so a damaged file is never replaced by a smaller one; with SeAusente::recusar
 // it also refuses (FichaAusente) when the patient has no record yet.
+//
+// Every writer holds the record's lock (core::TravaArquivo) from its read to its write, so
+// writers on other computers sharing the data folder never lose each other's keys; when the
+// lock stays taken, the writer raises core::ArquivoOcupado and the file is unchanged.
 
 #include "clinica_desktop/core/json_io.h"
 

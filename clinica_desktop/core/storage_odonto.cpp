@@ -1,4 +1,5 @@
 #include "clinica_desktop/core/storage.h"
+#include "clinica_desktop/core/trava.h"
 
 #include "comum/log.h"
 
@@ -45,9 +46,21 @@ std::pair<QString, QString> save_odonto_json(const QString& base_dir, const QStr
     registro["criado_em"] = core::u8(momento.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
     registro["snapshot_hide_points"] = snapshot_hide_points;
 
-    const QString caminho = QDir(base_dir).filePath(QStringLiteral("odontograma_%1.json").arg(ts));
+    // Two computers may save a chart of the same patient in the same second. Every save of
+    // that second takes the lock of the second's first name, so they pick their names one after
+    // the other: the first gets "odontograma_{ts}", the next "odontograma_{ts}_2", and so on.
+    // A name counts as taken while its record or its picture exists.
+    const QDir pasta(base_dir);
+    const core::TravaArquivo trava(pasta.filePath(QStringLiteral("odontograma_%1.json").arg(ts)),
+                                   QStringLiteral("O odontograma deste paciente"));
+    QString nome = ts;
+    for (int n = 2; QFileInfo::exists(pasta.filePath(QStringLiteral("odontograma_%1.json").arg(nome))) ||
+                    QFileInfo::exists(pasta.filePath(QStringLiteral("odontograma_%1.png").arg(nome)));
+         ++n)
+        nome = QStringLiteral("%1_%2").arg(ts).arg(n);
+    const QString caminho = pasta.filePath(QStringLiteral("odontograma_%1.json").arg(nome));
     core::gravar_json_atomico(caminho, registro);
-    return {caminho, ts};
+    return {caminho, nome};
 }
 
 core::Json load_odonto_json(const QString& path) {

@@ -20,6 +20,9 @@ QString paciente_do_registro(const QString& base_dir);
 
 // Writes "odontograma_{ts}.json" into `base_dir` (created with its parents when missing) with
 // the keys paciente, modo, marcacoes, criado_em, snapshot_hide_points, in this order.
+// A record saved in the same second as an earlier one (from this computer or another one on a
+// shared folder) never replaces it: it is named "odontograma_{ts}_2.json" ("_3", ...), and the
+// returned ts is "{ts}_2", which still sorts after the first and still holds the time.
 // `marcacoes` is written as given (null counts as an empty list), so annotations read from a
 // record go back with every key they carry. Returns (path of the file, ts). Raises
 // ErroArquivo when the folder cannot be created or the file cannot be written.
