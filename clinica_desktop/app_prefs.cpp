@@ -21,7 +21,9 @@ Json defaults() {
 }
 
 QString prefs_path(const QString& base) {
-    return QDir(storage::config_root(base)).filePath(QStringLiteral("app_prefs.json"));
+    // This computer's own file: it stays in the default data root when the clinic's data
+    // lives in a shared folder.
+    return QDir(storage::config_local(base)).filePath(QStringLiteral("app_prefs.json"));
 }
 
 Json load_prefs(const QString& base) {

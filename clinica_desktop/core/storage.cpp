@@ -70,11 +70,27 @@ bool base_gravavel(const QString& base) {
 }
 
 // The decision per resource base, kept for the whole run: the only state the store holds, a
-// record of a choice that must not change while the program works on its data.
+// record of a choice that must not change while the program works on its data. `padrao` is
+// the default root; `efetiva` the one in use (the chosen folder, when there is one), decided
+// the first time it is asked for.
+struct Decisao {
+    RaizDados padrao;
+    std::optional<RaizDados> efetiva;
+};
 struct RaizesDecididas {
     std::mutex trava;
-    std::map<QString, RaizDados> por_base;
+    std::map<QString, Decisao> por_base;
 };
+
+const QString kArquivoEscolha = QStringLiteral("este_computador.json");
+
+// A folder stored in este_computador.json of a default root under `chave`; empty when none.
+QString ler_escolha(const QString& raiz_padrao, const char* chave = "pasta_dados") {
+    const auto j = core::ler_objeto_json(QDir(raiz_padrao).filePath(QStringLiteral("config/") + kArquivoEscolha));
+    if (!j) return {};
+    const QString p = core::texto_json(*j, chave).trimmed();
+    return p.isEmpty() ? QString() : QDir::cleanPath(p);
+}
 
 RaizesDecididas& raizes_decididas() {
     static RaizesDecididas r;
@@ -89,25 +105,112 @@ RaizDados escolher_raiz_dados(const QString& base, bool gravavel, const QString&
     return {QDir::cleanPath(QDir(pasta_usuario).absoluteFilePath(kDadosLocal)), ModoDados::PastaDoUsuario};
 }
 
-RaizDados raiz_dados(const QString& base) {
-    const QString chave = resource_path(base);
-    RaizesDecididas& r = raizes_decididas();
-    const std::lock_guard<std::mutex> trava(r.trava);
+namespace {
+
+// The entry of `chave`, its default root decided when missing. Called with the lock held.
+Decisao& decisao(RaizesDecididas& r, const QString& chave) {
     auto it = r.por_base.find(chave);
     if (it == r.por_base.end()) {
         const bool gravavel = base_gravavel(chave);
         // The user's folder is looked up only when it is needed.
         const QString pasta_usuario =
             gravavel ? QString() : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-        it = r.por_base.emplace(chave, escolher_raiz_dados(chave, gravavel, pasta_usuario)).first;
+        it = r.por_base.emplace(chave, Decisao{escolher_raiz_dados(chave, gravavel, pasta_usuario), {}}).first;
     }
     return it->second;
+}
+
+}  // namespace
+
+RaizDados raiz_dados(const QString& base) {
+    RaizesDecididas& r = raizes_decididas();
+    const std::lock_guard<std::mutex> trava(r.trava);
+    Decisao& d = decisao(r, resource_path(base));
+    if (!d.efetiva) {
+        const QString escolhida = ler_escolha(d.padrao.caminho);
+        d.efetiva = escolhida.isEmpty() ? d.padrao : RaizDados{escolhida, ModoDados::PastaEscolhida};
+    }
+    return *d.efetiva;
+}
+
+RaizDados raiz_local(const QString& base) {
+    RaizesDecididas& r = raizes_decididas();
+    const std::lock_guard<std::mutex> trava(r.trava);
+    return decisao(r, resource_path(base)).padrao;
 }
 
 void definir_raiz_dados(const QString& base, const RaizDados& raiz) {
     RaizesDecididas& r = raizes_decididas();
     const std::lock_guard<std::mutex> trava(r.trava);
-    r.por_base.insert_or_assign(resource_path(base), RaizDados{QDir::cleanPath(raiz.caminho), raiz.modo});
+    const RaizDados limpa{QDir::cleanPath(raiz.caminho), raiz.modo};
+    if (raiz.modo == ModoDados::PastaEscolhida) {
+        decisao(r, resource_path(base)).efetiva = limpa;
+    } else {
+        r.por_base.insert_or_assign(resource_path(base), Decisao{limpa, limpa});
+    }
+}
+
+QString config_local(const QString& base) {
+    const QString p = juntar(raiz_local(base).caminho, QStringLiteral("config"));
+    criar_pasta(p);
+    return p;
+}
+
+namespace {
+
+// Stores one key of este_computador.json, keeping the others.
+std::optional<QString> gravar_escolha(const QString& base, const char* chave, const QString& valor) {
+    try {
+        const QString arquivo = juntar(config_local(base), kArquivoEscolha);
+        core::Json escolhas = core::ler_objeto_json(arquivo).value_or(core::Json::object());
+        escolhas[chave] = valor.isEmpty() ? core::Json() : core::Json(core::u8(valor));
+        core::gravar_json_atomico(arquivo, escolhas);
+    } catch (const std::exception& e) {
+        return QStringLiteral("Não foi possível guardar a escolha neste computador: %1").arg(QString::fromUtf8(e.what()));
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+QString arquivo_pasta_escolhida(const QString& base) {
+    return juntar(juntar(raiz_local(base).caminho, QStringLiteral("config")), kArquivoEscolha);
+}
+
+QString pasta_escolhida(const QString& base) { return ler_escolha(raiz_local(base).caminho); }
+
+std::optional<QString> problema_pasta_dados(const QString& pasta) {
+    if (pasta.trimmed().isEmpty()) return QStringLiteral("Informe a pasta de dados.");
+    const QFileInfo info(pasta);
+    if (!info.exists()) return QStringLiteral("A pasta %1 não existe ou não está acessível.").arg(QDir::toNativeSeparators(pasta));
+    if (!info.isDir()) return QStringLiteral("%1 não é uma pasta.").arg(QDir::toNativeSeparators(pasta));
+    if (!aceita_arquivo(pasta))
+        return QStringLiteral("Não é possível gravar na pasta %1.").arg(QDir::toNativeSeparators(pasta));
+    return std::nullopt;
+}
+
+std::optional<QString> escolher_pasta_dados(const QString& base, const QString& pasta) {
+    const QString padrao = raiz_local(base).caminho;
+    QString limpa = pasta.trimmed().isEmpty() ? QString() : QDir::cleanPath(QDir(pasta.trimmed()).absolutePath());
+    if (limpa == QDir::cleanPath(padrao)) limpa.clear();
+    if (!limpa.isEmpty()) {
+        if (auto problema = problema_pasta_dados(limpa)) return problema;
+    }
+    return gravar_escolha(base, "pasta_dados", limpa);
+}
+
+QString pasta_copias(const QString& base) { return ler_escolha(raiz_local(base).caminho, "pasta_copias"); }
+
+std::optional<QString> escolher_pasta_copias(const QString& base, const QString& pasta) {
+    const QString limpa = pasta.trimmed().isEmpty() ? QString() : QDir::cleanPath(QDir(pasta.trimmed()).absolutePath());
+    if (!limpa.isEmpty()) {
+        if (auto problema = problema_pasta_dados(limpa)) return problema;
+        // Copies inside the data folder would be copied again by every later copy.
+        const QString dados = QDir::cleanPath(raiz_dados(base).caminho);
+        if (limpa == dados || limpa.startsWith(dados + u'/'))
+            return QStringLiteral("A pasta das cópias não pode ficar dentro da pasta de dados.");
+    }
+    return gravar_escolha(base, "pasta_copias", limpa);
 }
 
 QString caminho_dados(const QString& base, const QStringList& partes) {
@@ -117,9 +220,14 @@ QString caminho_dados(const QString& base, const QStringList& partes) {
 }
 
 QString data_root(const QString& base) {
-    const QString p = raiz_dados(base).caminho;
-    criar_pasta(p);
-    return p;
+    const RaizDados raiz = raiz_dados(base);
+    // A chosen folder is never created: when a network share is not mounted, its path may
+    // lead to an empty local folder, and the data written there would be split from the
+    // clinic's.
+    if (raiz.modo == ModoDados::PastaEscolhida && !QFileInfo(raiz.caminho).isDir())
+        throw ErroArquivo(QStringLiteral("a pasta de dados %1 não está acessível").arg(raiz.caminho).toStdString());
+    criar_pasta(raiz.caminho);
+    return raiz.caminho;
 }
 
 QString patients_root(const QString& base) {

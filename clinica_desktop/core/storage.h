@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 namespace storage {
 
@@ -25,9 +26,11 @@ QString resource_path(const QString& base, const QStringList& partes = {});
 //  - User's folder: the application's data folder of the user (QStandardPaths::AppDataLocation,
 //    so the organisation and application names set at start), when the program's folder is
 //    read-only (an installed copy), since every save there would fail.
-// A folder the clinic chooses on one computer (a shared folder) would be one more mode,
-// decided in escolher_raiz_dados before the other two.
-enum class ModoDados { Portatil, PastaDoUsuario };
+//  - Chosen folder: a folder chosen on this computer from the environment screen (a folder on
+//    a network share that the reception and the consulting rooms use together). The choice is
+//    kept in este_computador.json in the configuration folder of the default data root above,
+//    so it stays on this computer, outside the shared folder; app_prefs.json stays there too.
+enum class ModoDados { Portatil, PastaDoUsuario, PastaEscolhida };
 
 struct RaizDados {
     QString caminho;  // absolute path of the dados_local folder (it may not exist yet)
@@ -45,9 +48,37 @@ RaizDados escolher_raiz_dados(const QString& base, bool base_gravavel, const QSt
 // permissions change meanwhile. Creates nothing.
 RaizDados raiz_dados(const QString& base);
 
-// Fixes the data root of `base` for the rest of the run instead of deciding it (a data folder
-// chosen on this computer; tests that put the data outside the base).
+// Fixes the data root of `base` for the rest of the run instead of deciding it (tests that put
+// the data outside the base). A root of another mode than PastaEscolhida also becomes the
+// default root, where this computer's own files live.
 void definir_raiz_dados(const QString& base, const RaizDados& raiz);
+
+// The default data root of `base` (portable or the user's folder), whatever folder is chosen:
+// it holds this computer's own files (app_prefs.json, este_computador.json).
+RaizDados raiz_local(const QString& base);
+// dados_local/config of the default root, created if missing.
+QString config_local(const QString& base);
+
+// ---- the data folder chosen on this computer ------------------------------------------
+
+// Path of este_computador.json (nothing is created): this computer's data folder and backup
+// folder, {"pasta_dados": ..., "pasta_copias": ...}, null or absent when not chosen.
+QString arquivo_pasta_escolhida(const QString& base);
+// The folder stored as this computer's choice; empty when none (the default root is used).
+QString pasta_escolhida(const QString& base);
+// Why `pasta` cannot be the data folder, as the user reads it; nothing when it can: it must be
+// an existing folder in which a file can be created.
+std::optional<QString> problema_pasta_dados(const QString& pasta);
+// Stores `pasta` as this computer's data folder from the next start on; an empty path or the
+// default root itself goes back to the default. Returns the user's message when the folder
+// cannot be used or the choice cannot be stored; the old choice then stays.
+std::optional<QString> escolher_pasta_dados(const QString& base, const QString& pasta);
+
+// The folder where this computer writes the clinic's backups; empty when none is chosen.
+QString pasta_copias(const QString& base);
+// Stores it (empty: none). Returns the user's message when the folder cannot be used (missing,
+// not writable, inside the data folder) or the choice cannot be stored.
+std::optional<QString> escolher_pasta_copias(const QString& base, const QString& pasta);
 
 // Path under the data root joined with `partes`; creates nothing (for readers).
 QString caminho_dados(const QString& base, const QStringList& partes = {});

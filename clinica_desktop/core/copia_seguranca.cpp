@@ -1,0 +1,386 @@
+#include "clinica_desktop/core/copia_seguranca.h"
+
+#include "clinica_desktop/core/trava.h"
+#include "clinica_desktop/plataforma/arquivos.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStorageInfo>
+#include <algorithm>
+#include <memory>
+#include <zip.h>
+
+namespace copia {
+
+namespace {
+
+const QString kPrefixo = QStringLiteral("dados_local/");
+const char* const kMarca = "copia_clinica.json";
+const char* const kPrograma = "clinica_desktop";
+constexpr int kFormato = 1;
+const QRegularExpression& padrao_nome() {
+    static const QRegularExpression p(QStringLiteral(R"(^copia_clinica_(\d{8})_(\d{6})(_\d+)?\.zip$)"));
+    return p;
+}
+
+// libzip takes file names as UTF-8 on Windows and as the system's bytes elsewhere.
+QByteArray nome_sistema(const QString& caminho) {
+#ifdef _WIN32
+    return caminho.toUtf8();
+#else
+    return QFile::encodeName(caminho);
+#endif
+}
+
+QString texto_erro_zip(int codigo) {
+    zip_error_t e;
+    zip_error_init_with_code(&e, codigo);
+    const QString t = QString::fromUtf8(zip_error_strerror(&e));
+    zip_error_fini(&e);
+    return t;
+}
+
+// Files that a copy leaves out: locks, and temporary files of writes in progress.
+bool fora_da_copia(const QString& nome) {
+    return core::eh_nome_de_trava(nome) || nome.contains(QStringLiteral(".gravando."));
+}
+
+bool comprime(const QString& nome) {
+    const QString ext = QFileInfo(nome).suffix().toLower();
+    return ext != QLatin1String("png") && ext != QLatin1String("jpg") && ext != QLatin1String("jpeg") &&
+           ext != QLatin1String("pdf") && ext != QLatin1String("zip");
+}
+
+struct FecharZip {
+    void operator()(zip_t* z) const {
+        if (z) zip_discard(z);
+    }
+};
+using Zip = std::unique_ptr<zip_t, FecharZip>;
+
+}  // namespace
+
+CopiaFeita criar_copia(const QString& pasta_dados, const QString& pasta_destino, const QDateTime& momento) {
+    const QString erro_usuario = QStringLiteral("Não foi possível fazer a cópia de segurança.");
+    const QDir dados(pasta_dados);
+    if (!QFileInfo(pasta_dados).isDir())
+        throw ErroCopia(erro_usuario + QStringLiteral(" A pasta de dados não está acessível."),
+                        QStringLiteral("pasta de dados inexistente: %1").arg(pasta_dados));
+    if (!QFileInfo(pasta_destino).isDir())
+        throw ErroCopia(QStringLiteral("A pasta das cópias (%1) não existe ou não está acessível.")
+                            .arg(QDir::toNativeSeparators(pasta_destino)),
+                        QStringLiteral("pasta das cópias inexistente: %1").arg(pasta_destino));
+
+    const QDir destino(pasta_destino);
+    const QString ts = momento.toString(QStringLiteral("yyyyMMdd_HHmmss"));
+    QString final = destino.filePath(QStringLiteral("copia_clinica_%1.zip").arg(ts));
+    for (int n = 2; QFileInfo::exists(final); ++n)
+        final = destino.filePath(QStringLiteral("copia_clinica_%1_%2.zip").arg(ts).arg(n));
+    // Written under a temporary name first: an interrupted copy never looks like a copy.
+    const QString temporario = core::nome_temporario(final, QCoreApplication::applicationPid());
+
+    auto falha = [&](const QString& detalhe) {
+        QFile::remove(temporario);
+        return ErroCopia(erro_usuario + QStringLiteral(" ") + detalhe, detalhe);
+    };
+
+    int codigo = 0;
+    Zip zip(zip_open(nome_sistema(temporario).constData(), ZIP_CREATE | ZIP_EXCL, &codigo));
+    if (!zip) throw falha(QStringLiteral("Não foi possível criar %1: %2").arg(final, texto_erro_zip(codigo)));
+
+    CopiaFeita feita;
+    feita.arquivo = final;
+    const QString raiz_destino = QDir::cleanPath(destino.absolutePath());
+    QDirIterator it(pasta_dados, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    QStringList pastas, arquivos;
+    while (it.hasNext()) {
+        it.next();
+        const QFileInfo info = it.fileInfo();
+        // Links could lead anywhere: the data tree itself holds none.
+        if (info.isSymLink()) continue;
+        const QString absoluto = QDir::cleanPath(info.absoluteFilePath());
+        if (absoluto == raiz_destino || absoluto.startsWith(raiz_destino + u'/')) continue;
+        const QString rel = dados.relativeFilePath(info.absoluteFilePath());
+        if (info.isDir())
+            pastas << rel;
+        else if (info.isFile() && !fora_da_copia(info.fileName()))
+            arquivos << rel;
+    }
+    std::sort(pastas.begin(), pastas.end());
+    std::sort(arquivos.begin(), arquivos.end());
+
+    for (const QString& p : pastas) {
+        if (zip_dir_add(zip.get(), (kPrefixo + p).toUtf8().constData(), ZIP_FL_ENC_UTF_8) < 0)
+            throw falha(QString::fromUtf8(zip_strerror(zip.get())));
+    }
+    for (const QString& rel : arquivos) {
+        zip_error_t erro;
+        zip_error_init(&erro);
+        zip_source_t* fonte = zip_source_file_create(nome_sistema(dados.filePath(rel)).constData(), 0, -1, &erro);
+        if (!fonte) {
+            const QString t = QString::fromUtf8(zip_error_strerror(&erro));
+            zip_error_fini(&erro);
+            throw falha(QStringLiteral("%1: %2").arg(rel, t));
+        }
+        zip_error_fini(&erro);
+        const zip_int64_t indice = zip_file_add(zip.get(), (kPrefixo + rel).toUtf8().constData(), fonte, ZIP_FL_ENC_UTF_8);
+        if (indice < 0) {
+            zip_source_free(fonte);
+            throw falha(QString::fromUtf8(zip_strerror(zip.get())));
+        }
+        if (!comprime(rel)) zip_set_file_compression(zip.get(), static_cast<zip_uint64_t>(indice), ZIP_CM_STORE, 0);
+        feita.bytes += QFileInfo(dados.filePath(rel)).size();
+        ++feita.arquivos;
+    }
+
+    core::Json marca = core::Json::object();
+    marca["programa"] = kPrograma;
+    marca["formato"] = kFormato;
+    marca["criada_em"] = core::u8(momento.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+    marca["computador"] = core::u8(core::nome_computador());
+    marca["arquivos"] = feita.arquivos;
+    const QByteArray bytes_marca = core::serializar_json(marca);  // alive until zip_close
+    zip_source_t* fonte_marca = zip_source_buffer(zip.get(), bytes_marca.constData(),
+                                                  static_cast<zip_uint64_t>(bytes_marca.size()), 0);
+    if (!fonte_marca || zip_file_add(zip.get(), kMarca, fonte_marca, ZIP_FL_ENC_UTF_8) < 0) {
+        if (fonte_marca) zip_source_free(fonte_marca);
+        throw falha(QString::fromUtf8(zip_strerror(zip.get())));
+    }
+
+    // The files are read and compressed here.
+    if (zip_close(zip.get()) != 0) throw falha(QString::fromUtf8(zip_strerror(zip.get())));
+    zip.release();
+
+    QFile pronto(temporario);
+    if (!pronto.open(QIODevice::ReadWrite) || !plataforma::sincronizar_descritor(pronto.handle()))
+        throw falha(QStringLiteral("%1: %2").arg(temporario, pronto.errorString()));
+    pronto.close();
+    std::string erro;
+    if (!plataforma::substituir_arquivo(nome_sistema(temporario).toStdString(), nome_sistema(final).toStdString(), erro))
+        throw falha(QString::fromLocal8Bit(erro.c_str()));
+    return feita;
+}
+
+QStringList copias_na_pasta(const QString& pasta) {
+    QStringList nomes;
+    for (const QString& n : QDir(pasta).entryList(QDir::Files)) {
+        if (padrao_nome().match(n).hasMatch()) nomes << n;
+    }
+    // By time, then by the "_2" of a second copy of the same second.
+    std::sort(nomes.begin(), nomes.end(), [](const QString& a, const QString& b) {
+        const auto ma = padrao_nome().match(a);
+        const auto mb = padrao_nome().match(b);
+        const QString ta = ma.captured(1) + ma.captured(2), tb = mb.captured(1) + mb.captured(2);
+        if (ta != tb) return ta < tb;
+        return ma.captured(3).mid(1).toInt() < mb.captured(3).mid(1).toInt();
+    });
+    QStringList caminhos;
+    for (const QString& n : nomes) caminhos << QDir(pasta).filePath(n);
+    return caminhos;
+}
+
+QStringList remover_copias_antigas(const QString& pasta, int manter) {
+    const QStringList todas = copias_na_pasta(pasta);
+    QStringList removidas;
+    for (qsizetype i = 0; i + manter < todas.size(); ++i) {
+        if (QFile::remove(todas[i])) removidas << todas[i];
+    }
+    return removidas;
+}
+
+QString copia_do_dia(const QString& pasta_dados, const QString& pasta_destino, const QDateTime& momento) {
+    const QString dia = QStringLiteral("copia_clinica_") + momento.toString(QStringLiteral("yyyyMMdd")) + u'_';
+    for (const QString& c : copias_na_pasta(pasta_destino)) {
+        if (QFileInfo(c).fileName().startsWith(dia)) return {};
+    }
+    const CopiaFeita feita = criar_copia(pasta_dados, pasta_destino, momento);
+    remover_copias_antigas(pasta_destino, 30);
+    return feita.arquivo;
+}
+
+QString pasta_para_restaurar(const QString& pasta_dados, const QDateTime& momento) {
+    const QFileInfo info(QDir::cleanPath(pasta_dados));
+    const QString base = info.absoluteDir().filePath(info.fileName() + QStringLiteral("_restaurada_") +
+                                                     momento.toString(QStringLiteral("yyyyMMdd_HHmmss")));
+    QString p = base;
+    for (int n = 2; QFileInfo::exists(p) || QFileInfo::exists(p + QStringLiteral(".parcial")); ++n)
+        p = base + QStringLiteral("_%1").arg(n);
+    return p;
+}
+
+namespace {
+
+const QString kCorrompida = QStringLiteral(
+    "O arquivo escolhido não pôde ser lido como cópia de segurança: ele está danificado ou não é um arquivo .zip. "
+    "Nada foi alterado.");
+const QString kEstranha = QStringLiteral(
+    "O arquivo escolhido não é uma cópia de segurança feita por este programa. Nada foi alterado.");
+
+// Why an entry's path (after "dados_local/") is unsafe to unpack; empty when it is safe.
+QString caminho_inseguro(const QString& rel) {
+    if (rel.contains(u'\\')) return QStringLiteral("barra invertida");
+    if (rel.startsWith(u'/')) return QStringLiteral("caminho absoluto");
+    if (rel.contains(u':')) return QStringLiteral("unidade ou fluxo do Windows");
+    for (const QChar c : rel)
+        if (c.unicode() < 0x20) return QStringLiteral("caractere de controle");
+    QString sem_barra = rel;
+    if (sem_barra.endsWith(u'/')) sem_barra.chop(1);
+    for (const QString& parte : sem_barra.split(u'/')) {
+        if (parte.isEmpty() || parte == QLatin1String(".") || parte == QLatin1String(".."))
+            return QStringLiteral("componente \"%1\"").arg(parte);
+    }
+    return {};
+}
+
+bool eh_link(zip_t* z, zip_uint64_t i) {
+    zip_uint8_t sistema = 0;
+    zip_uint32_t atributos = 0;
+    if (zip_file_get_external_attributes(z, i, 0, &sistema, &atributos) != 0) return false;
+    return sistema == ZIP_OPSYS_UNIX && ((atributos >> 16) & 0170000) == 0120000;
+}
+
+}  // namespace
+
+CopiaRestaurada restaurar_copia(const QString& arquivo_zip, const QString& destino) {
+    if (!QFileInfo(arquivo_zip).isFile())
+        throw ErroCopia(QStringLiteral("Arquivo não encontrado."), QStringLiteral("cópia inexistente: %1").arg(arquivo_zip));
+    if (QFileInfo::exists(destino))
+        throw ErroCopia(QStringLiteral("A pasta %1 já existe; nada foi alterado.").arg(QDir::toNativeSeparators(destino)),
+                        QStringLiteral("destino já existe: %1").arg(destino));
+
+    int codigo = 0;
+    Zip zip(zip_open(nome_sistema(arquivo_zip).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &codigo));
+    if (!zip) throw ErroCopia(kCorrompida, QStringLiteral("%1: %2").arg(arquivo_zip, texto_erro_zip(codigo)));
+
+    // First every entry is checked, before anything is written.
+    const zip_int64_t total = zip_get_num_entries(zip.get(), 0);
+    struct Entrada {
+        zip_uint64_t indice;
+        QString rel;
+        bool pasta;
+        zip_uint64_t tamanho;
+        time_t mtime;
+    };
+    QList<Entrada> entradas;
+    QSet<QString> vistas;
+    std::optional<core::Json> marca;
+    qint64 bytes = 0;
+    for (zip_int64_t i = 0; i < total; ++i) {
+        const auto idx = static_cast<zip_uint64_t>(i);
+        zip_stat_t st;
+        zip_stat_init(&st);
+        const char* nome_bruto = zip_get_name(zip.get(), idx, ZIP_FL_ENC_GUESS);
+        if (!nome_bruto || zip_stat_index(zip.get(), idx, 0, &st) != 0)
+            throw ErroCopia(kCorrompida, QString::fromUtf8(zip_strerror(zip.get())));
+        const QString nome = QString::fromUtf8(nome_bruto);
+        if (nome == QLatin1String(kMarca)) {
+            zip_file_t* f = zip_fopen_index(zip.get(), idx, 0);
+            QByteArray b(static_cast<qsizetype>(std::min<zip_uint64_t>(st.size, 65536)), '\0');
+            const zip_int64_t lidos = f ? zip_fread(f, b.data(), static_cast<zip_uint64_t>(b.size())) : -1;
+            if (f) zip_fclose(f);
+            if (lidos < 0) throw ErroCopia(kCorrompida, QStringLiteral("marca ilegível"));
+            b.truncate(static_cast<qsizetype>(lidos));
+            marca = core::analisar_json_opcional(b);
+            continue;
+        }
+        if (nome == kPrefixo) continue;
+        if (!nome.startsWith(kPrefixo))
+            throw ErroCopia(kEstranha, QStringLiteral("entrada fora de dados_local/: %1").arg(nome));
+        const QString rel = nome.mid(kPrefixo.size());
+        if (const QString motivo = caminho_inseguro(rel); !motivo.isEmpty())
+            throw ErroCopia(QStringLiteral("A cópia contém um caminho inseguro (%1) e não foi restaurada. Nada foi alterado.").arg(nome),
+                            QStringLiteral("entrada recusada (%1): %2").arg(motivo, nome));
+        if (eh_link(zip.get(), idx))
+            throw ErroCopia(QStringLiteral("A cópia contém um atalho (%1) e não foi restaurada. Nada foi alterado.").arg(nome),
+                            QStringLiteral("entrada recusada (link): %1").arg(nome));
+        const bool pasta = rel.endsWith(u'/');
+        const QString limpo = pasta ? rel.chopped(1) : rel;
+        if (vistas.contains(limpo))
+            throw ErroCopia(kCorrompida, QStringLiteral("entrada repetida: %1").arg(nome));
+        vistas.insert(limpo);
+        entradas.push_back({idx, limpo, pasta, st.size, (st.valid & ZIP_STAT_MTIME) ? st.mtime : 0});
+        bytes += static_cast<qint64>(st.size);
+    }
+    if (!marca || !marca->is_object() || core::texto_json(*marca, "programa") != QLatin1String(kPrograma))
+        throw ErroCopia(kEstranha, QStringLiteral("sem a marca do programa: %1").arg(arquivo_zip));
+
+    const QString pai = QFileInfo(destino).absolutePath();
+    const QStorageInfo disco(pai);
+    if (disco.isValid() && disco.bytesAvailable() >= 0 && disco.bytesAvailable() < bytes + 1048576)
+        throw ErroCopia(QStringLiteral("Não há espaço livre suficiente em %1 para restaurar a cópia. Nada foi alterado.")
+                            .arg(QDir::toNativeSeparators(pai)),
+                        QStringLiteral("espaço insuficiente: %1 bytes").arg(bytes));
+
+    // Unpacked into a folder of its own, which takes the final name only when complete.
+    const QString parcial = destino + QStringLiteral(".parcial");
+    if (QFileInfo::exists(parcial) || !QDir().mkpath(parcial))
+        throw ErroCopia(QStringLiteral("Não foi possível criar a pasta %1. Nada foi alterado.").arg(QDir::toNativeSeparators(parcial)),
+                        QStringLiteral("não foi possível criar %1").arg(parcial));
+    const QString raiz = QDir::cleanPath(QDir(parcial).absolutePath());
+    auto desfazer = [&](const QString& mensagem, const QString& detalhe) {
+        QDir(parcial).removeRecursively();
+        return ErroCopia(mensagem, detalhe);
+    };
+
+    CopiaRestaurada feita;
+    QByteArray bloco(1 << 16, '\0');
+    for (const Entrada& e : entradas) {
+        const QString alvo = QDir::cleanPath(raiz + u'/' + e.rel);
+        if (!alvo.startsWith(raiz + u'/'))
+            throw desfazer(kEstranha, QStringLiteral("entrada fora da pasta: %1").arg(e.rel));
+        if (e.pasta) {
+            if (!QDir().mkpath(alvo)) throw desfazer(kCorrompida, QStringLiteral("não foi possível criar %1").arg(alvo));
+            continue;
+        }
+        if (!QDir().mkpath(QFileInfo(alvo).absolutePath()))
+            throw desfazer(kCorrompida, QStringLiteral("não foi possível criar a pasta de %1").arg(alvo));
+        zip_file_t* origem = zip_fopen_index(zip.get(), e.indice, 0);
+        if (!origem) throw desfazer(kCorrompida, QString::fromUtf8(zip_strerror(zip.get())));
+        QFile saida(alvo);
+        if (!saida.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            zip_fclose(origem);
+            throw desfazer(QStringLiteral("Não foi possível gravar a cópia restaurada. Nada foi alterado."),
+                           QStringLiteral("%1: %2").arg(alvo, saida.errorString()));
+        }
+        zip_uint64_t escritos = 0;
+        bool ok = true;
+        for (;;) {
+            const zip_int64_t n = zip_fread(origem, bloco.data(), static_cast<zip_uint64_t>(bloco.size()));
+            if (n < 0) ok = false;
+            if (n <= 0) break;
+            if (saida.write(bloco.constData(), n) != n) {
+                ok = false;
+                break;
+            }
+            escritos += static_cast<zip_uint64_t>(n);
+        }
+        // The CRC of the entry is checked as its last bytes are read.
+        const QString erro_zip = QString::fromUtf8(zip_file_strerror(origem));
+        ok = zip_fclose(origem) == 0 && ok && escritos == e.tamanho && saida.flush() &&
+             plataforma::sincronizar_descritor(saida.handle());
+        saida.close();
+        if (!ok) throw desfazer(kCorrompida, QStringLiteral("%1: %2").arg(e.rel, erro_zip));
+        if (e.mtime > 0) {
+            QFile f(alvo);
+            if (f.open(QIODevice::ReadWrite))
+                f.setFileTime(QDateTime::fromSecsSinceEpoch(e.mtime), QFileDevice::FileModificationTime);
+        }
+        ++feita.arquivos;
+    }
+    if (!QDir().rename(parcial, destino))
+        throw desfazer(QStringLiteral("Não foi possível criar a pasta %1. Nada foi alterado.").arg(QDir::toNativeSeparators(destino)),
+                       QStringLiteral("não foi possível renomear %1").arg(parcial));
+    feita.pasta = destino;
+    const QDateTime criada =
+        QDateTime::fromString(core::texto_json(*marca, "criada_em"), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    if (criada.isValid()) feita.criada_em = criada.toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    return feita;
+}
+
+}  // namespace copia

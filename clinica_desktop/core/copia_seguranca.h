@@ -1,0 +1,77 @@
+#pragma once
+
+// Backups of the clinic's data folder as one .zip archive (which Windows opens without any
+// other program), and their restoring into a new folder.
+//
+// An archive "copia_clinica_{yyyyMMdd_HHmmss}.zip" holds the whole data folder under
+// "dados_local/" (folders included, so empty ones come back too) and, beside it,
+// "copia_clinica.json", which tells the archive apart from any other zip:
+// {"programa": "clinica_desktop", "formato": 1, "criada_em": ..., "computador": ...,
+//  "arquivos": N}. Locks and the temporary files of writes in progress are left out.
+//
+// Restoring never touches the current data folder: the archive is checked and unpacked into a
+// folder of its own, which only takes its final name when every file came out whole. An entry
+// whose path could land outside that folder ("..", an absolute path, a drive, a backslash) or
+// that is a link refuses the whole archive.
+
+#include "clinica_desktop/core/json_io.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace copia {
+
+// A backup or restore that cannot be done; mensagem() is what the user reads, what() the
+// detail for the log.
+class ErroCopia : public core::ErroArquivo {
+public:
+    ErroCopia(QString mensagem, const QString& detalhe)
+        : core::ErroArquivo(detalhe.toStdString()), m_mensagem(std::move(mensagem)) {}
+    const QString& mensagem() const { return m_mensagem; }
+
+private:
+    QString m_mensagem;
+};
+
+struct CopiaFeita {
+    QString arquivo;     // the archive written
+    int arquivos = 0;    // files in it
+    qint64 bytes = 0;    // their total size before compression
+};
+
+// Writes the folder `pasta_dados` into a new archive in `pasta_destino`, named after `momento`
+// (a second archive of the same second gets "_2"). The archive appears whole or not at all.
+// Raises ErroCopia.
+CopiaFeita criar_copia(const QString& pasta_dados, const QString& pasta_destino,
+                       const QDateTime& momento = QDateTime::currentDateTime());
+
+// This program's archives in `pasta` (by their names), oldest first.
+QStringList copias_na_pasta(const QString& pasta);
+
+// Removes the oldest archives of `pasta` beyond the newest `manter`; returns those removed.
+QStringList remover_copias_antigas(const QString& pasta, int manter = 30);
+
+// The automatic copy of the first start of a day: when `pasta_destino` holds no archive of
+// `momento`'s day, makes one and removes the oldest beyond 30. Returns the archive written,
+// or an empty text when today's copy already exists. Raises ErroCopia.
+QString copia_do_dia(const QString& pasta_dados, const QString& pasta_destino,
+                     const QDateTime& momento = QDateTime::currentDateTime());
+
+struct CopiaRestaurada {
+    QString pasta;        // the new data folder
+    int arquivos = 0;
+    QString criada_em;    // when the archive was made, as dd/MM/yyyy HH:mm (empty if unknown)
+};
+
+// The new folder a restore of the data folder `pasta_dados` goes to, beside it:
+// "<name>_restaurada_{yyyyMMdd_HHmmss}" ("_2", ... when taken).
+QString pasta_para_restaurar(const QString& pasta_dados, const QDateTime& momento = QDateTime::currentDateTime());
+
+// Checks the archive and unpacks its data folder into `destino`, which must not exist.
+// Raises ErroCopia (nothing is left behind) for a file that is not a zip or is damaged, an
+// archive not made by this program, an unsafe entry, or too little free space.
+CopiaRestaurada restaurar_copia(const QString& arquivo_zip, const QString& destino);
+
+}  // namespace copia
