@@ -15,6 +15,8 @@
 #include <QDir>
 #include <QEvent>
 #include <QFile>
+#include <QFileInfo>
+#include <QThread>
 #include <QLabel>
 #include <QStackedWidget>
 #include <QStyle>
@@ -69,7 +71,11 @@ MainApp::MainApp(QString base, QObject* parent)
                                                  telas::fabricas(), criar_widget);
 }
 
-MainApp::~MainApp() { delete m_janela.data(); }
+MainApp::~MainApp() {
+    // An automatic backup still running finishes first: it reads the data folder.
+    if (_thread_copia) _thread_copia->wait();
+    delete m_janela.data();
+}
 
 void MainApp::iniciar() {
     QFile qss(storage::resource_path(m_base, {QStringLiteral("tema.qss")}));
@@ -151,6 +157,18 @@ QWidget* MainApp::build() {
     agendar(0, [this] { _wire_config_page(); });
     agendar(0, [this] { _apply_cadastros_footer(); });
     agendar(0, [this] { _ag_setup(); });
+    // A data folder chosen on this computer that cannot be reached (a share not mounted): the
+    // user must know before typing anything, since nothing can be saved.
+    agendar(0.5, [this] {
+        const storage::RaizDados raiz = storage::raiz_dados(m_base);
+        if (raiz.modo != storage::ModoDados::PastaEscolhida || QFileInfo(raiz.caminho).isDir()) return;
+        comum::log_linha(QStringLiteral("[DADOS] Pasta de dados inacessível: %1").arg(QDir::toNativeSeparators(raiz.caminho)));
+        _alert(QStringLiteral("Pasta de dados"),
+               QStringLiteral("A pasta de dados deste computador não está acessível:\n%1\n\nVerifique a rede. Nada "
+                              "será gravado até ela voltar; em \"Trocar ambiente\" é possível escolher outra pasta.")
+                   .arg(QDir::toNativeSeparators(raiz.caminho)));
+    });
+    agendar(2.0, [this] { _copia_automatica(); });
     return raiz;
 }
 

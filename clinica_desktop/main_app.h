@@ -5,6 +5,7 @@
 // implemented in one source file per screen group (main_app_<area>.cpp); operations that
 // layouts bind are slots so the layout binder can call them by name.
 
+#include "clinica_desktop/core/config_clinica.h"
 #include "clinica_desktop/core/json_io.h"
 #include "clinica_desktop/exe_bridge.h"
 #include "comum/carrinho.h"
@@ -27,6 +28,7 @@
 class ModeloMarcacoes;
 class QStackedWidget;
 class QTimer;
+class QThread;
 class QLabel;
 class QLineEdit;
 class QMouseEvent;
@@ -127,6 +129,23 @@ public:
     // -- clinic settings
     QString _pick_initial_dir_for_logo() const;
     void _handle_logo_selected(const QString& filepath);
+
+    // -- this computer's data folder and the clinic's backups
+    // Stores `pasta` as this computer's data folder (empty: the default one) and restarts the
+    // program on it; a folder that cannot be used gets a message and the old choice stays.
+    void usar_pasta_dados(const QString& pasta);
+    // Stores the backup folder of this computer (empty: none).
+    void usar_pasta_copias(const QString& pasta);
+    // Writes a backup of the data folder into the backup folder now.
+    void fazer_copia_seguranca();
+    // Unpacks the archive beside the data folder and, once confirmed, switches to it.
+    void restaurar_copia(const QString& arquivo_zip);
+    // The first start of a day with a backup folder set makes one copy, in the background.
+    void _copia_automatica();
+    // Restarts the program (on a new data folder); tests replace it.
+    std::function<void()> _reiniciar_programa;
+    // Asks a yes/no question; tests replace it.
+    std::function<bool(const QString& titulo, const QString& pergunta)> _confirmar;
 
     // -- reports
     // The treatment history of a patient as a PDF; its path, or empty on failure (reported).
@@ -343,7 +362,14 @@ private:
     // Widgets of the settings screen, taken when it is wired (null when the layout lacks them).
     QPointer<QWidget> _inp_nome_clinica, _inp_telefone, _inp_email, _inp_endereco, _inp_nome_dentista, _inp_cro;
     QPointer<QWidget> _logo_img;
+    // The settings as the form last showed them: a save keeps another computer's change of a
+    // field the user did not touch here.
+    config_clinica::ConfigClinica _config_mostrada;
     QTimer* _vigia_calculadora = nullptr;
+    // The automatic backup while it runs.
+    QPointer<QThread> _thread_copia;
+    void _atualizar_info_copias();
+    void _preencher_pasta_dados();
 
     void marcar_menu_atual();
 

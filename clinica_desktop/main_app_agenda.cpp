@@ -4,6 +4,7 @@
 #include "clinica_desktop/agenda.h"
 #include "clinica_desktop/cadastros.h"
 #include "clinica_desktop/core/storage.h"
+#include "clinica_desktop/core/trava.h"
 #include "clinica_desktop/main_app.h"
 #include "clinica_desktop/listas_ui.h"
 #include "comum/layouts.h"
@@ -341,6 +342,6 @@ void MainApp::ag_salvar_agendamento(const QString& data_str, const QString& hora
         comum::log_linha(QStringLiteral("[AGENDA] Salvo: %1").arg(core::qs(item.dump())));
     } catch (const std::exception& e) {
         comum::log_linha(QStringLiteral("[AGENDA] Erro inesperado ao salvar: %1").arg(QString::fromUtf8(e.what())));
-        _alert(titulo, QStringLiteral("Ocorreu um erro ao salvar o agendamento."));
+        _alert(titulo, core::mensagem_de_falha(e, QStringLiteral("Ocorreu um erro ao salvar o agendamento.")));
     }
 }

@@ -147,6 +147,7 @@ void MainApp::_init_ambiente_select() {
             });
         }
     }
+    _preencher_pasta_dados();
 }
 
 // A preference that cannot be stored (configuration folder not creatable) is printed;

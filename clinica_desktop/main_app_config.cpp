@@ -3,6 +3,7 @@
 
 #include "clinica_desktop/core/config_clinica.h"
 #include "clinica_desktop/core/storage.h"
+#include "clinica_desktop/core/trava.h"
 #include "clinica_desktop/dialogos/seletor_arquivos.h"
 #include "clinica_desktop/main_app.h"
 #include "comum/botoes.h"
@@ -11,6 +12,7 @@
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -70,8 +72,31 @@ void MainApp::_wire_config_page() {
     ligar_botao(_w(kTela, QStringLiteral("btn_logo_load")), this, [this] { _open_logo_filechooser(); });
     ligar_botao(_w(kTela, QStringLiteral("btn_logo_remove")), this, [this] { _remove_logo(); });
     ligar_botao(_w(kTela, QStringLiteral("btn_salvar_config")), this, [this] { config_salvar_form(); });
+    // Backups: the folder they go to (typed or browsed), a copy now, and a restore.
+    ligar_botao(_w(kTela, QStringLiteral("btn_pasta_copias_procurar")), this, [this] {
+        auto* inp = w<QLineEdit>(kTela, QStringLiteral("inp_pasta_copias"));
+        const QString inicio = inp && QFileInfo(inp->text()).isDir() ? inp->text() : QDir::homePath();
+        const QString escolhida =
+            QFileDialog::getExistingDirectory(m_janela, QStringLiteral("Escolher a pasta das cópias"), inicio);
+        if (!escolhida.isEmpty() && inp) inp->setText(QDir::toNativeSeparators(escolhida));
+        if (!escolhida.isEmpty()) usar_pasta_copias(escolhida);
+    });
+    ligar_botao(_w(kTela, QStringLiteral("btn_pasta_copias_usar")), this, [this] {
+        auto* inp = w<QLineEdit>(kTela, QStringLiteral("inp_pasta_copias"));
+        if (inp) usar_pasta_copias(QDir::fromNativeSeparators(inp->text().trimmed()));
+    });
+    if (auto* inp = w<QLineEdit>(kTela, QStringLiteral("inp_pasta_copias")))
+        connect(inp, &QLineEdit::returnPressed, this, [this, inp] { usar_pasta_copias(QDir::fromNativeSeparators(inp->text().trimmed())); });
+    ligar_botao(_w(kTela, QStringLiteral("btn_copia_agora")), this, [this] { fazer_copia_seguranca(); });
+    ligar_botao(_w(kTela, QStringLiteral("btn_restaurar_copia")), this, [this] {
+        QString inicio = storage::pasta_copias(m_base);
+        if (inicio.isEmpty()) inicio = QDir::homePath();
+        restaurar_copia(QFileDialog::getOpenFileName(m_janela, QStringLiteral("Restaurar cópia de segurança"), inicio,
+                                                     QStringLiteral("Cópias de segurança (*.zip)")));
+    });
     config_carregar_form();
     _refresh_logo_preview();
+    _atualizar_info_copias();
 }
 
 void MainApp::config_carregar_form() {
@@ -88,6 +113,7 @@ void MainApp::config_carregar_form() {
     por_texto(_inp_endereco, cfg.endereco);
     por_texto(_inp_nome_dentista, cfg.nome_dentista);
     por_texto(_inp_cro, cfg.cro);
+    _config_mostrada = cfg;
 }
 
 void MainApp::config_salvar_form() {
@@ -99,10 +125,20 @@ void MainApp::config_salvar_form() {
         cfg.endereco = texto_de(_inp_endereco);
         cfg.nome_dentista = texto_de(_inp_nome_dentista);
         cfg.cro = texto_de(_inp_cro);
-        config_clinica::gravar_config(_clinica_json_path(), cfg);
+        const auto gravada = config_clinica::gravar_config_do_formulario(_clinica_json_path(), _config_mostrada, cfg);
+        // The form shows what the file now holds, another computer's changes included.
+        for (const auto& [inp, valor] : {std::pair{_inp_nome_clinica, gravada.nome_clinica},
+                                         {_inp_telefone, gravada.telefone},
+                                         {_inp_email, gravada.email},
+                                         {_inp_endereco, gravada.endereco},
+                                         {_inp_nome_dentista, gravada.nome_dentista},
+                                         {_inp_cro, gravada.cro}})
+            por_texto(inp, valor);
+        _config_mostrada = gravada;
     } catch (const std::exception& e) {
         comum::log_linha(QStringLiteral("[CONFIG] Falha ao salvar clinica.json: %1").arg(erro_de(e)));
-        _alert(QStringLiteral("Configurações"), QStringLiteral("Não foi possível salvar. Tente novamente."));
+        _alert(QStringLiteral("Configurações"),
+               core::mensagem_de_falha(e, QStringLiteral("Não foi possível salvar. Tente novamente.")));
         return;
     }
     _alert(QStringLiteral("Configurações"), QStringLiteral("Configurações salvas com sucesso."));
@@ -135,13 +171,11 @@ void MainApp::_refresh_logo_preview() {
 
 void MainApp::_remove_logo() {
     try {
-        const QString caminho = _logo_png_path();
-        if (QFileInfo::exists(caminho)) {
-            QFile f(caminho);
-            if (!f.remove()) comum::log_linha(QStringLiteral("[CONFIG] Falha ao remover logo: %1").arg(f.errorString()));
-        }
+        config_clinica::remover_logo(_logo_png_path());
     } catch (const std::exception& e) {
         comum::log_linha(QStringLiteral("[CONFIG] Falha ao remover logo: %1").arg(erro_de(e)));
+        if (dynamic_cast<const core::ArquivoOcupado*>(&e))
+            _alert(QStringLiteral("Logo"), core::mensagem_de_falha(e, {}));
     }
     _refresh_logo_preview();
 }
@@ -190,7 +224,7 @@ void MainApp::_handle_logo_selected(const QString& filepath) {
         config_clinica::gravar_logo(filepath, _logo_png_path());
     } catch (const std::exception& e) {
         comum::log_linha(QStringLiteral("[CONFIG] Erro ao salvar logo: %1").arg(erro_de(e)));
-        _alert(titulo, QStringLiteral("Não foi possível salvar o logo.\nTente outra imagem."));
+        _alert(titulo, core::mensagem_de_falha(e, QStringLiteral("Não foi possível salvar o logo.\nTente outra imagem.")));
         return;
     }
     _refresh_logo_preview();

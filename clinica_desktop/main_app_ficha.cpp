@@ -1,5 +1,6 @@
 // Patient form screen: saving the form into the patient's record and clearing it.
 
+#include "clinica_desktop/core/trava.h"
 #include "clinica_desktop/main_app.h"
 
 #include "clinica_desktop/core/storage.h"
@@ -46,7 +47,8 @@ void MainApp::ficha_salvar() {
         salva = storage::salvar_ficha_formulario(base(), campos);
     } catch (const std::exception& e) {
         comum::log_linha(QStringLiteral("[FICHA] Erro ao salvar ficha: ") + QString::fromUtf8(e.what()));
-        _alert(kTitulo, QStringLiteral("Não foi possível salvar a ficha. Verifique os dados e tente novamente."));
+        _alert(kTitulo, core::mensagem_de_falha(
+                            e, QStringLiteral("Não foi possível salvar a ficha. Verifique os dados e tente novamente.")));
         return;
     }
     if (!salva.copia_ilegivel.isEmpty()) {

@@ -1,6 +1,7 @@
 // Odontogram screen: the chart picture with one marker per tooth and the two number rails,
 // the annotations the dentist writes per tooth, and saving and loading charts.
 
+#include "clinica_desktop/core/trava.h"
 #include "clinica_desktop/main_app.h"
 
 #include "clinica_desktop/core/storage.h"
@@ -529,7 +530,7 @@ void MainApp::salvar_odontograma_atual() {
     } catch (const std::exception& e) {
         // The record could not be written: the chart stays as it is, and the user must know.
         comum::log_linha(QStringLiteral("[ODO] Falha ao salvar: %1").arg(QString::fromUtf8(e.what())));
-        _popup_erro(QStringLiteral("Erro"), QStringLiteral("Não foi possível salvar o odontograma."));
+        _popup_erro(QStringLiteral("Erro"), core::mensagem_de_falha(e, QStringLiteral("Não foi possível salvar o odontograma.")));
     }
 }
 

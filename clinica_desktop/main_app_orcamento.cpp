@@ -1,5 +1,6 @@
 // Budget mode: the calculator process beside the window, and the agreed value.
 
+#include "clinica_desktop/core/trava.h"
 #include "clinica_desktop/main_app.h"
 
 #include "clinica_desktop/core/orcamentopage.h"
@@ -247,7 +248,7 @@ void MainApp::salvar_orcamento() {
         } catch (const std::exception& e) {
             comum::log_linha(QStringLiteral("[ORÇAMENTO] Erro ao salvar: %1").arg(texto_erro(e)));
             guarda->fechar();
-            mensagem(QStringLiteral("Erro"), QStringLiteral("Não foi possível salvar o orçamento."), true);
+            mensagem(QStringLiteral("Erro"), core::mensagem_de_falha(e, QStringLiteral("Não foi possível salvar o orçamento.")), true);
             return;
         }
         guarda->fechar();

@@ -1,0 +1,249 @@
+// This computer's data folder (chosen on the environment screen) and the clinic's backups
+// (the settings screen): choosing the folders, a backup now or once a day, and restoring one.
+
+#include "clinica_desktop/core/copia_seguranca.h"
+#include "clinica_desktop/core/storage.h"
+#include "clinica_desktop/main_app.h"
+#include "comum/log.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QPushButton>
+#include <QThread>
+#include <memory>
+
+namespace {
+
+const QString kAmbiente = QStringLiteral("ambiente_select");
+const QString kConfig = QStringLiteral("configpage");
+const QString kTituloPasta = QStringLiteral("Pasta de dados");
+const QString kTituloCopia = QStringLiteral("Cópia de segurança");
+
+QString nativo(const QString& p) { return QDir::toNativeSeparators(p); }
+
+QString erro_de(const std::exception& e) {
+    if (const auto* c = dynamic_cast<const copia::ErroCopia*>(&e)) return c->mensagem();
+    return QString::fromUtf8(e.what());
+}
+
+// A busy cursor for the length of a synchronous step.
+struct CursorOcupado {
+    CursorOcupado() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~CursorOcupado() { QApplication::restoreOverrideCursor(); }
+};
+
+// Connects a button once, however often its screen's set-up runs.
+void ligar_uma_vez(QAbstractButton* b, QObject* contexto, std::function<void()> f) {
+    if (!b || b->property("_ligado_pasta").toBool()) return;
+    b->setProperty("_ligado_pasta", true);
+    QObject::connect(b, &QAbstractButton::clicked, contexto, [f = std::move(f)] {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            comum::log_linha(QStringLiteral("[DADOS] %1").arg(QString::fromUtf8(e.what())));
+        }
+    });
+}
+
+}  // namespace
+
+// ---- the environment screen: the data folder in use --------------------------------------
+
+void MainApp::_preencher_pasta_dados() {
+    const storage::RaizDados raiz = storage::raiz_dados(m_base);
+    if (auto* inp = w<QLineEdit>(kAmbiente, QStringLiteral("inp_pasta_dados"))) inp->setText(nativo(raiz.caminho));
+    if (auto* info = w<QLabel>(kAmbiente, QStringLiteral("lbl_pasta_dados_info"))) {
+        QString texto;
+        if (raiz.modo == storage::ModoDados::PastaEscolhida)
+            texto = QFileInfo(raiz.caminho).isDir()
+                        ? QStringLiteral("Em uso: pasta escolhida neste computador.")
+                        : QStringLiteral("A pasta escolhida não está acessível: verifique a rede ou escolha outra.");
+        else
+            texto = QStringLiteral("Em uso: pasta padrão deste computador. Para usar os dados da recepção em "
+                                   "um consultório, escolha aqui a mesma pasta compartilhada em todos os computadores.");
+        info->setText(texto);
+    }
+    // Going back to the default folder only makes sense while another one is in use.
+    if (auto* padrao = w<QAbstractButton>(kAmbiente, QStringLiteral("btn_pasta_dados_padrao")))
+        padrao->setVisible(raiz.modo == storage::ModoDados::PastaEscolhida);
+
+    ligar_uma_vez(w<QAbstractButton>(kAmbiente, QStringLiteral("btn_pasta_dados_procurar")), this, [this] {
+        auto* inp = w<QLineEdit>(kAmbiente, QStringLiteral("inp_pasta_dados"));
+        const QString inicio = inp && QFileInfo(inp->text()).isDir() ? inp->text() : QDir::homePath();
+        const QString escolhida = QFileDialog::getExistingDirectory(m_janela, QStringLiteral("Escolher a pasta de dados"), inicio);
+        if (!escolhida.isEmpty() && inp) inp->setText(nativo(escolhida));
+    });
+    ligar_uma_vez(w<QAbstractButton>(kAmbiente, QStringLiteral("btn_pasta_dados_usar")), this, [this] {
+        auto* inp = w<QLineEdit>(kAmbiente, QStringLiteral("inp_pasta_dados"));
+        if (inp) usar_pasta_dados(QDir::fromNativeSeparators(inp->text().trimmed()));
+    });
+    ligar_uma_vez(w<QAbstractButton>(kAmbiente, QStringLiteral("btn_pasta_dados_padrao")), this,
+                  [this] { usar_pasta_dados(QString()); });
+}
+
+void MainApp::usar_pasta_dados(const QString& pasta) {
+    const storage::RaizDados atual = storage::raiz_dados(m_base);
+    const QString nova = pasta.isEmpty() ? storage::raiz_local(m_base).caminho : QDir::cleanPath(pasta);
+    if (nova == QDir::cleanPath(atual.caminho)) {
+        _preencher_pasta_dados();
+        return;
+    }
+    if (const auto problema = storage::escolher_pasta_dados(m_base, pasta)) {
+        comum::log_linha(QStringLiteral("[DADOS] Pasta de dados não alterada: %1").arg(*problema));
+        _alert(kTituloPasta, *problema + QStringLiteral("\nA pasta em uso continua a mesma."));
+        _preencher_pasta_dados();
+        return;
+    }
+    comum::log_linha(QStringLiteral("[DADOS] Pasta de dados escolhida: %1").arg(nativo(nova)));
+    QWidget* aviso = _alert(kTituloPasta, QStringLiteral("Este computador passa a usar a pasta\n%1\n\n"
+                                                         "O programa será reiniciado.")
+                                              .arg(nativo(nova)));
+    // Every screen and list reads the data folder afresh when the program starts again.
+    auto reiniciar = [this] {
+        if (_reiniciar_programa) {
+            _reiniciar_programa();
+            return;
+        }
+        QProcess::startDetached(QCoreApplication::applicationFilePath(), {});
+        QCoreApplication::quit();
+    };
+    if (aviso)
+        connect(aviso, &QObject::destroyed, this, reiniciar);
+    else
+        reiniciar();
+}
+
+// ---- the settings screen: backups --------------------------------------------------------
+
+void MainApp::_atualizar_info_copias() {
+    const QString pasta = storage::pasta_copias(m_base);
+    if (auto* inp = w<QLineEdit>(kConfig, QStringLiteral("inp_pasta_copias")))
+        if (!inp->hasFocus()) inp->setText(nativo(pasta));
+    auto* info = w<QLabel>(kConfig, QStringLiteral("lbl_copias_info"));
+    if (!info) return;
+    if (pasta.isEmpty()) {
+        info->setText(QStringLiteral("Escolha uma pasta para as cópias: com ela, a primeira abertura de cada dia "
+                                     "faz uma cópia automática e as 30 mais recentes são mantidas."));
+        return;
+    }
+    const QStringList copias = copia::copias_na_pasta(pasta);
+    if (copias.isEmpty()) {
+        info->setText(QStringLiteral("Nenhuma cópia nesta pasta ainda."));
+        return;
+    }
+    const QFileInfo ultima(copias.last());
+    info->setText((copias.size() == 1 ? QStringLiteral("1 cópia guardada") : QStringLiteral("%1 cópias guardadas").arg(copias.size())) +
+                  QStringLiteral(". A mais recente é de %1 (%2).")
+                      .arg(ultima.lastModified().toString(QStringLiteral("dd/MM/yyyy HH:mm")), ultima.fileName()));
+}
+
+void MainApp::usar_pasta_copias(const QString& pasta) {
+    if (const auto problema = storage::escolher_pasta_copias(m_base, pasta)) {
+        comum::log_linha(QStringLiteral("[COPIA] Pasta das cópias não alterada: %1").arg(*problema));
+        _alert(kTituloCopia, *problema);
+        if (auto* inp = w<QLineEdit>(kConfig, QStringLiteral("inp_pasta_copias"))) inp->setText(nativo(storage::pasta_copias(m_base)));
+        return;
+    }
+    comum::log_linha(QStringLiteral("[COPIA] Pasta das cópias: %1").arg(nativo(pasta)));
+    _atualizar_info_copias();
+    _alert(kTituloCopia, pasta.isEmpty() ? QStringLiteral("Nenhuma pasta de cópias escolhida.")
+                                         : QStringLiteral("As cópias de segurança serão guardadas em\n%1").arg(nativo(pasta)));
+}
+
+void MainApp::fazer_copia_seguranca() {
+    const QString pasta = storage::pasta_copias(m_base);
+    if (pasta.isEmpty()) {
+        _alert(kTituloCopia, QStringLiteral("Escolha antes a pasta onde as cópias serão guardadas."));
+        return;
+    }
+    try {
+        copia::CopiaFeita feita;
+        {
+            const CursorOcupado cursor;
+            feita = copia::criar_copia(storage::raiz_dados(m_base).caminho, pasta);
+            copia::remover_copias_antigas(pasta, 30);
+        }
+        comum::log_linha(QStringLiteral("[COPIA] Cópia gravada: %1 (%2 arquivos)").arg(nativo(feita.arquivo)).arg(feita.arquivos));
+        _atualizar_info_copias();
+        _alert(kTituloCopia, QStringLiteral("Cópia de segurança gravada:\n%1\n(%2 arquivos)").arg(nativo(feita.arquivo)).arg(feita.arquivos));
+    } catch (const std::exception& e) {
+        comum::log_linha(QStringLiteral("[COPIA] Falha na cópia: %1").arg(QString::fromUtf8(e.what())));
+        _alert(kTituloCopia, erro_de(e));
+    }
+}
+
+void MainApp::restaurar_copia(const QString& arquivo_zip) {
+    if (arquivo_zip.isEmpty()) return;
+    const QString dados = storage::raiz_dados(m_base).caminho;
+    const QString destino = copia::pasta_para_restaurar(dados);
+    copia::CopiaRestaurada restaurada;
+    try {
+        const CursorOcupado cursor;
+        restaurada = copia::restaurar_copia(arquivo_zip, destino);
+    } catch (const std::exception& e) {
+        comum::log_linha(QStringLiteral("[COPIA] Cópia não restaurada: %1").arg(QString::fromUtf8(e.what())));
+        _alert(QStringLiteral("Restaurar cópia"), erro_de(e));
+        return;
+    }
+    comum::log_linha(QStringLiteral("[COPIA] Cópia restaurada em %1 (%2 arquivos)").arg(nativo(destino)).arg(restaurada.arquivos));
+    const QString pergunta =
+        QStringLiteral("A cópia%1 foi aberta em\n%2\n(%3 arquivos).\n\nPassar a usar esta pasta neste computador? "
+                       "A pasta atual (%4) fica como está. Nos outros computadores, escolha a mesma pasta na tela "
+                       "de ambiente.")
+            .arg(restaurada.criada_em.isEmpty() ? QString() : QStringLiteral(" de ") + restaurada.criada_em,
+                 nativo(destino))
+            .arg(restaurada.arquivos)
+            .arg(nativo(dados));
+    const bool sim = _confirmar ? _confirmar(QStringLiteral("Restaurar cópia"), pergunta) : [&] {
+        QMessageBox caixa(QMessageBox::Question, QStringLiteral("Restaurar cópia"), pergunta, QMessageBox::NoButton, m_janela);
+        caixa.setObjectName(QStringLiteral("popup_restaurar"));
+        QPushButton* usar = caixa.addButton(QStringLiteral("Usar a cópia"), QMessageBox::AcceptRole);
+        caixa.addButton(QStringLiteral("Cancelar"), QMessageBox::RejectRole);
+        caixa.setDefaultButton(usar);
+        caixa.exec();
+        return caixa.clickedButton() == usar;
+    }();
+    if (!sim) {
+        // Nothing of the restore stays behind.
+        QDir(destino).removeRecursively();
+        comum::log_linha(QStringLiteral("[COPIA] Restauração cancelada; pasta removida: %1").arg(nativo(destino)));
+        return;
+    }
+    usar_pasta_dados(destino);
+}
+
+void MainApp::_copia_automatica() {
+    const QString pasta = storage::pasta_copias(m_base);
+    if (pasta.isEmpty() || _thread_copia) return;
+    const QString dados = storage::raiz_dados(m_base).caminho;
+    // Made in the background: a large data folder on a network share takes a while to read.
+    auto resultado = std::make_shared<std::pair<QString, QString>>();  // archive, or failure
+    QThread* t = QThread::create([dados, pasta, resultado] {
+        try {
+            resultado->first = copia::copia_do_dia(dados, pasta);
+        } catch (const std::exception& e) {
+            resultado->second = erro_de(e) + QStringLiteral("\n") + QString::fromUtf8(e.what());
+        }
+    });
+    connect(t, &QThread::finished, this, [this, resultado] {
+        if (!resultado->second.isEmpty()) {
+            comum::log_linha(QStringLiteral("[COPIA] Falha na cópia automática: %1").arg(resultado->second));
+            _popup_erro(kTituloCopia, QStringLiteral("A cópia automática de hoje não foi feita.\n") +
+                                          resultado->second.section(u'\n', 0, 0));
+        } else if (!resultado->first.isEmpty()) {
+            comum::log_linha(QStringLiteral("[COPIA] Cópia automática gravada: %1").arg(nativo(resultado->first)));
+        }
+        _atualizar_info_copias();
+    });
+    connect(t, &QThread::finished, t, &QObject::deleteLater);
+    _thread_copia = t;
+    t->start(QThread::LowPriority);
+}
