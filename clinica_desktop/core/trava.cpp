@@ -192,7 +192,10 @@ TravaArquivo::~TravaArquivo() {
     d->cv.notify_all();
     if (d->renovador.joinable()) d->renovador.join();
     // Removed only while it is still this holder's: one taken over belongs to someone else.
-    if (dono_de(ler_tudo(d->trava)).id == d->id) QFile::remove(d->trava);
+    // On Windows a waiter reading it at this very moment makes the removal fail: try again
+    // briefly rather than leave it to be taken over as abandoned.
+    for (int vez = 0; vez < 20 && dono_de(ler_tudo(d->trava)).id == d->id && !QFile::remove(d->trava); ++vez)
+        QThread::msleep(10);
 }
 
 QString mensagem_de_falha(const std::exception& e, const QString& padrao) {

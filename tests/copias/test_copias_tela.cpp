@@ -146,6 +146,7 @@ TEST(TelasCopias, SalvarComOutroComputadorAlterando) {
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
     });
+    while (!QFile::exists(trava)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     t.app.mudar_tela(QStringLiteral("fichapage"));
     t.app.w<QLineEdit>(QStringLiteral("fichapage"), QStringLiteral("inp_nome"))->setText(QStringLiteral("Ana Souza"));
     t.app.ficha_salvar();
