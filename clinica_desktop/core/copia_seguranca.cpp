@@ -329,6 +329,7 @@ CopiaRestaurada restaurar_copia(const QString& arquivo_zip, const QString& desti
     };
 
     CopiaRestaurada feita;
+    QStringList escritos_todos;
     QByteArray bloco(1 << 16, '\0');
     for (const Entrada& e : entradas) {
         const QString alvo = QDir::cleanPath(raiz + u'/' + e.rel);
@@ -362,8 +363,7 @@ CopiaRestaurada restaurar_copia(const QString& arquivo_zip, const QString& desti
         }
         // The CRC of the entry is checked as its last bytes are read.
         const QString erro_zip = QString::fromUtf8(zip_file_strerror(origem));
-        ok = zip_fclose(origem) == 0 && ok && escritos == e.tamanho && saida.flush() &&
-             plataforma::sincronizar_descritor(saida.handle());
+        ok = zip_fclose(origem) == 0 && ok && escritos == e.tamanho && saida.flush();
         saida.close();
         if (!ok) throw desfazer(kCorrompida, QStringLiteral("%1: %2").arg(e.rel, erro_zip));
         if (e.mtime > 0) {
@@ -371,7 +371,18 @@ CopiaRestaurada restaurar_copia(const QString& arquivo_zip, const QString& desti
             if (f.open(QIODevice::ReadWrite))
                 f.setFileTime(QDateTime::fromSecsSinceEpoch(e.mtime), QFileDevice::FileModificationTime);
         }
+        escritos_todos << alvo;
         ++feita.arquivos;
+    }
+    // Everything reaches the disk before the folder takes its final name: a power cut never
+    // leaves a data folder with empty files.
+    if (!plataforma::sincronizar_sistema_de_arquivos(nome_sistema(parcial).toStdString())) {
+        for (const QString& arquivo : std::as_const(escritos_todos)) {
+            QFile f(arquivo);
+            if (!f.open(QIODevice::ReadWrite) || !plataforma::sincronizar_descritor(f.handle()))
+                throw desfazer(QStringLiteral("Não foi possível gravar a cópia restaurada. Nada foi alterado."),
+                               QStringLiteral("%1: %2").arg(arquivo, f.errorString()));
+        }
     }
     if (!QDir().rename(parcial, destino))
         throw desfazer(QStringLiteral("Não foi possível criar a pasta %1. Nada foi alterado.").arg(QDir::toNativeSeparators(destino)),

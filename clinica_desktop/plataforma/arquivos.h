@@ -14,4 +14,9 @@ bool sincronizar_descritor(int fd);
 // Returns false and fills `erro` when the move fails (`origem` is then left where it was).
 bool substituir_arquivo(const std::string& origem, const std::string& destino, std::string& erro);
 
+// Puts everything written so far on the file system that holds `pasta` onto the disk in one
+// step (much faster than one sync per file when thousands of files were just written). Returns
+// false when the system offers no such step; the caller then syncs each file itself.
+bool sincronizar_sistema_de_arquivos(const std::string& pasta);
+
 }  // namespace plataforma

@@ -36,4 +36,18 @@ bool substituir_arquivo(const std::string& origem, const std::string& destino, s
     return true;
 }
 
+bool sincronizar_sistema_de_arquivos(const std::string& pasta) {
+#ifdef __linux__
+    const int fd = ::open(pasta.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    const bool ok = ::syncfs(fd) == 0;
+    ::close(fd);
+    return ok;
+#else
+    (void)pasta;
+    ::sync();
+    return true;
+#endif
+}
+
 }  // namespace plataforma

@@ -17,4 +17,7 @@ bool substituir_arquivo(const std::string& origem, const std::string& destino, s
     return true;
 }
 
+// Flushing a whole volume needs administrator rights on Windows: each file is synced instead.
+bool sincronizar_sistema_de_arquivos(const std::string&) { return false; }
+
 }  // namespace plataforma
