@@ -2,7 +2,10 @@
 
 #include "apoio_odonto.h"
 
+#include "clinica_desktop/widgets/rotulo_nome.h"
+
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -253,6 +256,31 @@ TEST(PacienteOdonto, AbrirPasta) {
     o.app->odonto_abrir_pasta_paciente_atual();
     const std::string saida = testing::internal::GetCapturedStdout();
     EXPECT_NE(saida.find("[ODO] Falha ao abrir a pasta do paciente: "), std::string::npos) << saida;
+}
+
+TEST(PacienteOdonto, NomeLongoNaoEhCortadoSemAviso) {
+    Odonto o;
+    const QString nome = QStringLiteral("Maria Aparecida dos Santos Oliveira de Albuquerque Cavalcanti Figueiredo");
+    o.base.escrever(QStringLiteral("dados_local/pacientes/maria/ficha.json"),
+                    (QStringLiteral(R"({"nome": "%1"})").arg(nome)).toUtf8());
+    o.app->janela()->resize(960, 620);
+    apoio::esperar(30);
+    o.app->odonto_selecionar_paciente(QStringLiteral("maria"));
+    apoio::esperar(30);
+    auto* rotulo = o.w<widgets::RotuloNome>("odo_paciente_atual");
+    ASSERT_TRUE(rotulo);
+    // The whole text stays the label's (a screen reader reads it all); the drawing is shortened
+    // and the window keeps its smallest size.
+    EXPECT_EQ(rotulo->text(), QStringLiteral("Paciente atual: ") + nome);
+    EXPECT_TRUE(rotulo->cortado());
+    EXPECT_TRUE(rotulo->texto_visivel().endsWith(QStringLiteral("…")));
+    EXPECT_LT(rotulo->minimumSizeHint().width(), 100);
+    EXPECT_LE(o.app->janela()->width(), 960);
+    // A short name is drawn whole.
+    o.base.escrever(QStringLiteral("dados_local/pacientes/bia/ficha.json"), R"({"nome": "Bia"})");
+    o.app->odonto_selecionar_paciente(QStringLiteral("bia"));
+    apoio::esperar(30);
+    EXPECT_FALSE(rotulo->cortado());
 }
 
 }  // namespace
