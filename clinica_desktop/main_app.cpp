@@ -3,6 +3,7 @@
 #include "clinica_desktop/main_app.h"
 
 #include "clinica_desktop/app_prefs.h"
+#include "clinica_desktop/core/indice_agenda.h"
 #include "clinica_desktop/core/storage.h"
 #include "clinica_desktop/telas.h"
 #include "clinica_desktop/widgets/hotspot_button.h"
