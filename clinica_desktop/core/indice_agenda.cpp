@@ -3,6 +3,7 @@
 #include "clinica_desktop/agenda.h"
 #include "clinica_desktop/core/json_io.h"
 #include "clinica_desktop/core/storage.h"
+#include "clinica_desktop/plataforma/estado_arquivo.h"
 #include "comum/log.h"
 
 #include <QCryptographicHash>
@@ -21,10 +22,8 @@ namespace {
 
 // What the file starts with; a new layout of the file gets a new one, so an old file is
 // simply rebuilt.
-const QByteArray kAssinatura = QByteArrayLiteral("QVIDXAG1");
+const QByteArray kAssinatura = QByteArrayLiteral("QVIDXAG2");
 constexpr int kTamanhoHash = 16;  // MD5
-
-qint64 ms(const QDateTime& t) { return t.isValid() ? t.toMSecsSinceEpoch() : 0; }
 
 bool mesmos_dados(const Indice::Registro& a, const Indice::Registro& b) {
     if (a.nome != b.nome || a.itens.size() != b.itens.size()) return false;
@@ -92,18 +91,18 @@ bool Indice::atualizar(const std::function<void(int)>& ao_ler) {
         carregar_arquivo();
     }
     m_lidos = 0;
-    const qint64 agora = QDateTime::currentMSecsSinceEpoch();
+    const qint64 agora = QDateTime::currentMSecsSinceEpoch() * 1000000;  // ns, as the file times
     const QString raiz = storage::caminho_dados(m_base, {QStringLiteral("pacientes")});
     const QDir dir(raiz);
-    const QStringList pastas = QFileInfo(raiz).isDir()
-                                   ? dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                                                   QDir::Unsorted)
-                                   : QStringList();
+    // One listing of the folders with their records' state (no reading).
+    const auto estados = plataforma::estados_nas_subpastas(QFile::encodeName(raiz).toStdString(), "ficha.json");
 
     bool mudou = false;
     // Folders that are gone.
     {
-        QSet<QString> presentes(pastas.begin(), pastas.end());
+        QSet<QString> presentes;
+        presentes.reserve(static_cast<qsizetype>(estados.size()));
+        for (const auto& [nome, e] : estados) presentes.insert(QFile::decodeName(nome.c_str()));
         for (auto it = m_registros.begin(); it != m_registros.end();) {
             if (!presentes.contains(it.key())) {
                 it = m_registros.erase(it);
@@ -114,26 +113,24 @@ bool Indice::atualizar(const std::function<void(int)>& ao_ler) {
         }
     }
 
-    // What every record looks like now; those that may hold something else are read again.
+    // Records that may hold something else than what was read are read again.
+    const qint64 margem = m_margem * 1000000;
     QVector<std::pair<QString, Registro>> reler;
-    for (const QString& pasta : pastas) {
-        const QFileInfo info(dir.filePath(pasta) + QStringLiteral("/ficha.json"));
-        Registro agora_r;
-        agora_r.existe = info.isFile();
-        if (agora_r.existe) {
-            agora_r.tamanho = info.size();
-            agora_r.modificado = ms(info.lastModified());
-            agora_r.alterado = ms(info.metadataChangeTime());
-        }
+    for (const auto& [nome, e] : estados) {
+        const QString pasta = QFile::decodeName(nome.c_str());
         const auto it = m_registros.constFind(pasta);
         if (it != m_registros.constEnd()) {
             const Registro& r = *it;
-            const bool igual = r.existe == agora_r.existe && r.tamanho == agora_r.tamanho &&
-                               r.modificado == agora_r.modificado && r.alterado == agora_r.alterado;
-            const bool seguro =
-                !r.existe || (r.modificado < r.lido_em - m_margem && r.alterado < r.lido_em - m_margem);
+            const bool igual = r.existe == e.existe && r.tamanho == e.tamanho && r.modificado == e.modificado &&
+                               r.alterado == e.alterado;
+            const bool seguro = !r.existe || (r.modificado < r.lido_em - margem && r.alterado < r.lido_em - margem);
             if (igual && seguro) continue;
         }
+        Registro agora_r;
+        agora_r.existe = e.existe;
+        agora_r.tamanho = e.tamanho;
+        agora_r.modificado = e.modificado;
+        agora_r.alterado = e.alterado;
         reler.push_back({pasta, std::move(agora_r)});
     }
 

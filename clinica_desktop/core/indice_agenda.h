@@ -78,9 +78,9 @@ public:
     struct Registro {
         bool existe = false;  // whether ficha.json was there
         qint64 tamanho = -1;
-        qint64 modificado = 0;  // ms since the epoch
-        qint64 alterado = 0;    // ms since the epoch (status change time where the system has one)
-        qint64 lido_em = 0;     // ms since the epoch
+        qint64 modificado = 0;  // ns since 1970 (plataforma::EstadoArquivo)
+        qint64 alterado = 0;    // ns since 1970
+        qint64 lido_em = 0;     // ns since 1970
         QString nome;
         QVector<Item> itens;
     };
