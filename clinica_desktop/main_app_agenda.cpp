@@ -267,9 +267,11 @@ void MainApp::_ag_render_lista_dia(bool ler) {
     const auto consultas = _ag_indice->do_dia(_ag_dia_lista);
     const QString data = _ag_dia_lista.toString(QStringLiteral("dd/MM/yyyy"));
     if (titulo) {
-        titulo->setText(consultas.isEmpty() ? QStringLiteral("Agendamentos de %1").arg(data)
-                                            : QStringLiteral("Agendamentos de %1 (%2)").arg(data).arg(consultas.size()));
+        titulo->setText(consultas.isEmpty() ? QStringLiteral("Agenda de %1").arg(data)
+                                            : QStringLiteral("Agenda de %1 (%2)").arg(data).arg(consultas.size()));
     }
+    // The day's title takes the place of the hint, which the smallest window has no room for.
+    if (auto* dica = _w(kTela, QStringLiteral("ag_lbl_dica_cal"))) dica->hide();
     lista->clear();
     if (consultas.isEmpty()) {
         auto* vazio = new QListWidgetItem(QStringLiteral("Nenhum agendamento neste dia."), lista);

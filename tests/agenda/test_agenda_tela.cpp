@@ -384,7 +384,7 @@ TEST(AgendaTela, DiaListaTodosOsPacientesEOMesMarcaOsDias) {
 
     // A day lists every patient's appointments by time; a row chooses its patient.
     QTest::mouseClick(t.dia(5), Qt::LeftButton);
-    EXPECT_EQ(t.texto("ag_lbl_dia"), QStringLiteral("Agendamentos de 05/03/2025 (2)"));
+    EXPECT_EQ(t.texto("ag_lbl_dia"), QStringLiteral("Agenda de 05/03/2025 (2)"));
     EXPECT_EQ(t.linhas_dia(), (QStringList{QStringLiteral("09:00  Bruno"), QStringLiteral("14:30  Ana Sá — limpeza")}));
     QListWidget* l = t.lista_dia();
     QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(1)).center());
