@@ -7,6 +7,7 @@
 //
 //   bench_cadastros [pacientes] [repeticoes]
 
+#include "apoio_bench.h"
 #include "clinica_desktop/cadastros.h"
 #include "clinica_desktop/core/storage.h"
 #include "clinica_desktop/main_app.h"
@@ -33,36 +34,19 @@ QString cpf_de(int i) {
     return d.left(3) + '.' + d.mid(3, 3) + '.' + d.mid(6, 3) + '-' + d.right(2);
 }
 
-void escrever(const QString& caminho, const QByteArray& bytes) {
-    QFile f(caminho);
-    if (!f.open(QIODevice::WriteOnly)) std::fprintf(stderr, "não foi possível escrever %s\n", qPrintable(caminho));
-    f.write(bytes);
-}
-
-double mediana_ms(int repeticoes, const std::function<void()>& f) {
-    f();  // warm the cache
-    std::vector<double> ts;
-    for (int r = 0; r < repeticoes; ++r) {
-        QElapsedTimer t;
-        t.start();
-        f();
-        ts.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);
-    }
-    std::sort(ts.begin(), ts.end());
-    return ts[ts.size() / 2];
-}
-
 void linha(const char* caso, double ms, double base_ms, const char* base) {
     std::printf("%-44s %9.2f ms   %-34s %9.2f ms   x%.2f\n", caso, ms, base, base_ms, base_ms > 0 ? ms / base_ms : 0.0);
 }
 
 }  // namespace
 
+using bench::escrever;
+using bench::mediana_ms;
+
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    bench::sem_tela_por_padrao();
     QApplication app(argc, argv);
-    const int n = argc > 1 ? std::max(1, std::atoi(argv[1])) : 10000;
-    const int repeticoes = argc > 2 ? std::max(1, std::atoi(argv[2])) : 7;
+    const auto [n, repeticoes] = bench::argumentos(argc, argv);
 
     QTemporaryDir tmp;
     const QString base = tmp.path();
@@ -140,10 +124,7 @@ int main(int argc, char** argv) {
     linha("records of a patient with 100 (labels)", t_sel, t_reg, "listing its chart folder");
 
     // The screen itself: the same operations with the widgets they fill.
-    QDir().mkpath(base + QStringLiteral("/kv"));
-    for (const QString& ui : QDir(QStringLiteral(BENCH_DIST "/kv")).entryList({QStringLiteral("*.ui")}, QDir::Files))
-        QFile::copy(QStringLiteral(BENCH_DIST "/kv/") + ui, base + QStringLiteral("/kv/") + ui);
-    QFile::copy(QStringLiteral(BENCH_DIST "/tema.qss"), base + QStringLiteral("/tema.qss"));
+    bench::copiar_layouts(QStringLiteral(BENCH_DIST), base);
     MainApp main_app(base);
     main_app.iniciar();  // the window with the program's stylesheet, as the user has it
     main_app.mudar_tela(QStringLiteral("cadastrospage"));

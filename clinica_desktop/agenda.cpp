@@ -218,6 +218,18 @@ Validacao validar(const QString& data_str, const QString& hora_str) {
         return v;
     }
 
+    const HoraLida h = ler_hora(hora_str);
+    if (h.erro != Erro::Nenhum) {
+        v.erro = h.erro;
+        return v;
+    }
+    v.data = data;
+    v.hora = h.hora;
+    return v;
+}
+
+HoraLida ler_hora(const QString& hora_str) {
+    HoraLida r;
     // The save's own time rule, stricter than parse_hora_flex: "h", "H" and "." become ":",
     // spaces go, and four digits get a ":" in the middle.
     QString h = hora_str.trimmed();
@@ -229,18 +241,17 @@ Validacao validar(const QString& data_str, const QString& hora_str) {
     static const QRegularExpression re_hora(QStringLiteral("^([0-9]+):([0-9]+)$"));
     const auto mh = re_hora.match(h);
     if (!mh.hasMatch()) {
-        v.erro = Erro::HoraFormato;
-        return v;
+        r.erro = Erro::HoraFormato;
+        return r;
     }
     const long long hora = numero(mh.captured(1));
     const long long minuto = numero(mh.captured(2));
     if (hora >= 24 || minuto >= 60) {
-        v.erro = Erro::HoraIntervalo;
-        return v;
+        r.erro = Erro::HoraIntervalo;
+        return r;
     }
-    v.data = data;
-    v.hora = hhmm(hora, minuto);
-    return v;
+    r.hora = hhmm(hora, minuto);
+    return r;
 }
 
 core::Json montar_item(const QDate& data, const QString& hora, const QString& obs, const QString& criado_em) {
@@ -259,21 +270,26 @@ void anexar_item(core::Json& ficha, const core::Json& item) {
     ficha["agendamentos"].push_back(item);
 }
 
+QDate data_do_item(const core::Json& item) {
+    if (!item.is_object()) return {};
+    const auto d = item.find("data");
+    if (d == item.end() || !d->is_string()) return {};
+    static const QRegularExpression re_iso(QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})$"));
+    const auto m = re_iso.match(core::qs(d->get<std::string>()));
+    if (!m.hasMatch()) return {};
+    return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+}
+
 QStringList linhas_agenda(const core::Json& ficha) {
     QStringList linhas;
     if (!ficha.is_object()) return linhas;
     const auto it = ficha.find("agendamentos");
     if (it == ficha.end() || !it->is_array()) return linhas;
 
-    static const QRegularExpression re_iso(QStringLiteral("^([0-9]{4})-([0-9]{2})-([0-9]{2})$"));
     std::vector<std::pair<QDate, QString>> itens;
     for (const core::Json& ag : *it) {
         if (!ag.is_object()) throw std::runtime_error("agendamento que não é um objeto: " + ag.dump());
-        const auto d = ag.find("data");
-        if (d == ag.end() || !d->is_string()) continue;
-        const auto m = re_iso.match(core::qs(d->get<std::string>()));
-        if (!m.hasMatch()) continue;
-        const QDate data(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+        const QDate data = data_do_item(ag);
         if (!data.isValid()) continue;
         const QString hora = core::texto_json(ag, "hora").trimmed();
         itens.emplace_back(data, data.toString(QStringLiteral("dd/MM/yy")) + QStringLiteral("  ") + hora);

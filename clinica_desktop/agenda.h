@@ -58,6 +58,15 @@ enum class Erro { Nenhum, DataVazia, DataInvalida, HoraFormato, HoraIntervalo };
 // The alert text of each refusal (empty for Nenhum).
 QString mensagem(Erro e);
 
+// The save's time rule alone: "HH:MM" for a time it accepts, else the refusal (HoraFormato
+// or HoraIntervalo). Also reads the stored `hora` of other appointments, so "9:05" and
+// "09:05" count as the same time.
+struct HoraLida {
+    Erro erro = Erro::Nenhum;
+    QString hora;  // "HH:MM" when erro == Nenhum
+};
+HoraLida ler_hora(const QString& hora_str);
+
 struct Validacao {
     Erro erro = Erro::Nenhum;
     QDate data;    // valid when erro == Nenhum
@@ -72,6 +81,10 @@ core::Json montar_item(const QDate& data, const QString& hora, const QString& ob
 // is absent or not a list; every other key stays where it is. Raises ErroArquivo when the
 // record is not an object.
 void anexar_item(core::Json& ficha, const core::Json& item);
+
+// The day of an appointment object: its `data` as a real YYYY-MM-DD date; an invalid date
+// when it has none (not an object, no text `data`, another form, no such day).
+QDate data_do_item(const core::Json& item);
 
 // The lines of the appointments modal: "dd/mm/yy  HH:MM", ordered by date (entries of one
 // day keep the file's order). Entries without a valid YYYY-MM-DD `data` are left out; an

@@ -3,10 +3,12 @@
 #include "clinica_desktop/main_app.h"
 
 #include "clinica_desktop/app_prefs.h"
+#include "clinica_desktop/core/indice_agenda.h"
 #include "clinica_desktop/core/storage.h"
 #include "clinica_desktop/telas.h"
 #include "clinica_desktop/widgets/hotspot_button.h"
 #include "clinica_desktop/widgets/lista_marcacoes.h"
+#include "clinica_desktop/widgets/rotulo_nome.h"
 #include "comum/botoes.h"
 #include "comum/ligador.h"
 #include "comum/log.h"
@@ -52,6 +54,7 @@ QWidget* criar_widget(const QString& classe, QWidget* parent) {
     if (classe == QLatin1String("LabelButton")) return new comum::LabelButton(parent);
     if (classe == QLatin1String("HotspotButton")) return new widgets::HotspotButton(parent);
     if (classe == QLatin1String("ListaMarcacoes")) return new widgets::ListaMarcacoes(parent);
+    if (classe == QLatin1String("RotuloNome")) return new widgets::RotuloNome(parent);
     return nullptr;
 }
 

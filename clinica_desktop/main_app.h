@@ -13,6 +13,7 @@
 #include "comum/layouts.h"
 #include "comum/theme.h"
 
+#include <QDate>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -35,6 +36,9 @@ class QMouseEvent;
 
 namespace widgets {
 class HotspotButton;
+}
+namespace indice_agenda {
+class Indice;
 }
 
 namespace comum::telas {
@@ -123,8 +127,11 @@ public:
     void _on_json_escolhido(const QString& chosen);
 
     // -- agenda
-    // Draws the month _ag_mes/_ag_ano into ag_grid_cal and its title into ag_lbl_mes_ano.
+    // Draws the month _ag_mes/_ag_ano into ag_grid_cal and its title into ag_lbl_mes_ano;
+    // the days with appointments carry their count (see _ag_render_marcas).
     void _ag_render_calendar();
+    // Every patient's appointments, brought up to date with the records.
+    indice_agenda::Indice& _ag_indice_atualizado(bool* mudou = nullptr);
 
     // -- clinic settings
     QString _pick_initial_dir_for_logo() const;
@@ -253,6 +260,9 @@ public:
     // Month shown by the calendar; empty until the screen is set up.
     std::optional<int> _ag_mes;
     std::optional<int> _ag_ano;
+    // The day whose appointments the day list (ag_lista_dia) shows; invalid until a day is
+    // clicked or an appointment saved.
+    QDate _ag_dia_lista;
 
     // ---- registry state ----------------------------------------------------------------
 
@@ -304,6 +314,9 @@ private:
     void _odo_carregar_imagem(const QString& source);
     // Marks every marker under the global point `global` as hovered, the others not.
     void _odo_atualizar_hover(const QPoint& global);
+    // Draws the markers and rail buttons of the teeth that have annotations on the chart as
+    // treated, with their count on hover and for screen readers.
+    void _odo_marcar_dentes_anotados();
     // The chooser popup of saved charts; calls `callback` with the chosen path or an empty text.
     QWidget* _abrir_filechooser_json(std::function<void(const QString&)> callback);
     // Name shown for a patient on the chart screen: `nome` of ficha.json, else the slug's title form.
@@ -315,6 +328,15 @@ private:
     // Appends one appointment to the patient's record, atomically; raises on failure and
     // leaves an unreadable record untouched.
     void _ag_append_to_ficha(const QString& paciente_slug, const core::Json& item);
+    // Writes the appointment (after the checks and, for a taken time, the user's consent),
+    // tells the user and shows it in the day list and the month's marks.
+    void _ag_gravar_agendamento(const QString& paciente, const QDate& data, const QString& hora, const QString& obs);
+    // The count of appointments on each day button of the month shown, when the screen is
+    // in view (else when it comes into view). `ler`: bring the index up to date first
+    // (false when the caller just did).
+    void _ag_render_marcas(bool ler = true);
+    // Fills ag_lista_dia with the appointments of _ag_dia_lista.
+    void _ag_render_lista_dia(bool ler = true);
     // -- registry
     // inp_nome_busca, inp_cpf_busca, lista_pacientes, lista_jsons, lbl_paciente_selecionado
     // of the registry screen, each nullptr when absent.
@@ -370,6 +392,9 @@ private:
     QPointer<QThread> _thread_copia;
     void _atualizar_info_copias();
     void _preencher_pasta_dados();
+    // The agenda's index of appointments, made at its first use.
+    std::unique_ptr<indice_agenda::Indice> _ag_indice;
+    bool _ag_marcas_pendentes = false;
 
     void marcar_menu_atual();
 

@@ -3,14 +3,17 @@
 
 #include "clinica_desktop/agenda.h"
 #include "clinica_desktop/cadastros.h"
+#include "clinica_desktop/core/indice_agenda.h"
 #include "clinica_desktop/core/storage.h"
 #include "clinica_desktop/core/trava.h"
+#include "clinica_desktop/dialogos/dialogo_conflito.h"
 #include "clinica_desktop/main_app.h"
 #include "clinica_desktop/listas_ui.h"
 #include "comum/layouts.h"
 #include "comum/ligador.h"
 #include "comum/log.h"
 
+#include <QApplication>
 #include <QDate>
 #include <QDir>
 #include <QEvent>
@@ -19,6 +22,7 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -66,6 +70,25 @@ private:
     MainApp* m_app;
 };
 
+// Runs a function when the agenda screen comes into view.
+class FiltroExibicao : public QObject {
+public:
+    FiltroExibicao(QObject* dono, std::function<void()> f) : QObject(dono), m_f(std::move(f)) {}
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        if (ev->type() == QEvent::Show && obj == parent()) m_f();
+        return QObject::eventFilter(obj, ev);
+    }
+
+private:
+    std::function<void()> m_f;
+};
+
+QString contagem_texto(int n) {
+    return n == 1 ? QStringLiteral("1 agendamento") : QStringLiteral("%1 agendamentos").arg(n);
+}
+
 }  // namespace
 
 void MainApp::_ag_setup() {
@@ -74,6 +97,25 @@ void MainApp::_ag_setup() {
     _ag_mes = hoje.month();
     _ag_ano = hoje.year();
     _ag_render_calendar();
+
+    // The month's marks and the day list follow the records each time the screen is shown
+    // (another computer or the patient form may have changed them meanwhile).
+    if (QWidget* pagina = tela(kTela)) {
+        pagina->installEventFilter(new FiltroExibicao(pagina, [this] {
+            _ag_indice_atualizado();
+            _ag_render_marcas(false);
+            _ag_render_lista_dia(false);
+        }));
+    }
+    if (auto* lista = w<QListWidget>(kTela, QStringLiteral("ag_lista_dia"))) {
+        // Choosing a row (click, or Enter on the current one) makes its patient the agenda's.
+        auto escolher = [this](QListWidgetItem* item) {
+            const QString slug = item ? item->data(Qt::UserRole).toString() : QString();
+            if (!slug.isEmpty()) _ag_select_paciente(slug);
+        };
+        connect(lista, &QListWidget::itemClicked, this, escolher);
+        connect(lista, &QListWidget::itemActivated, this, escolher);
+    }
 
     // The time the save control passes is shown beside the inputs as the user types; with
     // both inputs empty it stays empty, so a forgotten time is refused instead of becoming
@@ -160,6 +202,93 @@ void MainApp::_ag_render_calendar() {
             grade->addWidget(b, linha, c);
         }
     }
+    _ag_render_marcas();
+}
+
+indice_agenda::Indice& MainApp::_ag_indice_atualizado(bool* mudou) {
+    if (!_ag_indice) _ag_indice = std::make_unique<indice_agenda::Indice>(m_base);
+    bool cursor = false;
+    const bool m = _ag_indice->atualizar([&cursor](int n) {
+        // Many records to read (the first use with thousands of patients): a busy cursor.
+        if (n > 200 && qApp) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            cursor = true;
+        }
+    });
+    if (cursor) QApplication::restoreOverrideCursor();
+    if (mudou) *mudou = m;
+    return *_ag_indice;
+}
+
+void MainApp::_ag_render_marcas(bool ler) {
+    QWidget* pagina = tela(kTela);
+    auto* grade = _w(kTela, QStringLiteral("ag_grid_cal"));
+    if (!pagina || !grade || !_ag_mes || !_ag_ano) return;
+    // Out of view (start-up, the consulting rooms) nothing is read; the screen's showing does it.
+    if (!pagina->isVisible()) {
+        _ag_marcas_pendentes = true;
+        return;
+    }
+    _ag_marcas_pendentes = false;
+    if (ler || !_ag_indice) _ag_indice_atualizado();
+    const auto contagem = _ag_indice->contagem_do_mes(*_ag_ano, *_ag_mes);
+    for (int dia = 1; dia <= 31; ++dia) {
+        auto* b = grade->findChild<QPushButton*>(QStringLiteral("ag_dia_%1").arg(dia), Qt::FindDirectChildrenOnly);
+        if (!b) continue;
+        const int n = contagem[static_cast<size_t>(dia)];
+        b->setProperty("agendamentos", n);
+        b->setAccessibleName(n ? QStringLiteral("Dia %1, %2").arg(dia).arg(contagem_texto(n)) : QStringLiteral("Dia %1").arg(dia));
+        b->setToolTip(n ? contagem_texto(n) : QString());
+        auto* marca = b->findChild<QLabel*>(QStringLiteral("ag_marca_dia"), Qt::FindDirectChildrenOnly);
+        if (!n) {
+            if (marca) marca->hide();
+            continue;
+        }
+        if (!marca) {
+            // A small badge in the button's lower right corner, below the number's line;
+            // clicks go through to the day.
+            marca = new QLabel(b);
+            marca->setObjectName(QStringLiteral("ag_marca_dia"));
+            marca->setAttribute(Qt::WA_TransparentForMouseEvents);
+            marca->setAlignment(Qt::AlignCenter);
+            auto* lay = new QGridLayout(b);
+            lay->setContentsMargins(0, 0, 2, 2);
+            lay->addWidget(marca, 0, 0, Qt::AlignBottom | Qt::AlignRight);
+        }
+        marca->setText(n > 99 ? QStringLiteral("99+") : QString::number(n));
+        marca->show();
+    }
+}
+
+void MainApp::_ag_render_lista_dia(bool ler) {
+    auto* lista = w<QListWidget>(kTela, QStringLiteral("ag_lista_dia"));
+    auto* titulo = w<QLabel>(kTela, QStringLiteral("ag_lbl_dia"));
+    if (!lista || !_ag_dia_lista.isValid()) return;
+    if (ler || !_ag_indice) _ag_indice_atualizado();
+    const auto consultas = _ag_indice->do_dia(_ag_dia_lista);
+    const QString data = _ag_dia_lista.toString(QStringLiteral("dd/MM/yyyy"));
+    if (titulo) {
+        titulo->setText(consultas.isEmpty() ? QStringLiteral("Agenda de %1").arg(data)
+                                            : QStringLiteral("Agenda de %1 (%2)").arg(data).arg(consultas.size()));
+    }
+    // The day's title takes the place of the hint, which the smallest window has no room for.
+    if (auto* dica = _w(kTela, QStringLiteral("ag_lbl_dica_cal"))) dica->hide();
+    lista->clear();
+    if (consultas.isEmpty()) {
+        auto* vazio = new QListWidgetItem(QStringLiteral("Nenhum agendamento neste dia."), lista);
+        vazio->setFlags(Qt::ItemIsEnabled);
+        vazio->setData(Qt::UserRole + 1, QStringLiteral("vazio"));
+        return;
+    }
+    for (const indice_agenda::Consulta& c : consultas) {
+        QString texto = c.hora.isEmpty() ? QStringLiteral("--:--") : c.hora;
+        texto += QStringLiteral("  ") + c.nome;
+        if (!c.obs.isEmpty()) texto += QStringLiteral(" — ") + c.obs;
+        auto* item = new QListWidgetItem(texto, lista);
+        item->setData(Qt::UserRole, c.slug);
+        // The row is cut at the list's edge: the whole line on hover.
+        item->setToolTip(texto);
+    }
 }
 
 void MainApp::ag_mudar_mes(int delta) {
@@ -178,6 +307,13 @@ void MainApp::ag_click_dia(int dia) {
     auto* data = w<QLineEdit>(kTela, QStringLiteral("ag_inp_data"));
     if (!data || !_ag_mes || !_ag_ano) return;
     data->setText(agenda::data_do_dia(dia, *_ag_mes, *_ag_ano));
+    // The day's appointments of every patient, read now; the marks follow when the records
+    // changed since the month was drawn.
+    _ag_dia_lista = QDate(*_ag_ano, *_ag_mes, dia);
+    bool mudou = false;
+    _ag_indice_atualizado(&mudou);
+    if (mudou || _ag_marcas_pendentes) _ag_render_marcas(false);
+    _ag_render_lista_dia(false);
 }
 
 void MainApp::ag_limit_len(QWidget* widget, int n) {
@@ -336,12 +472,49 @@ void MainApp::ag_salvar_agendamento(const QString& data_str, const QString& hora
         QString paciente = _ag_paciente_sel;
         if (paciente.isEmpty()) paciente = _cad_paciente_sel;
         if (paciente.isEmpty()) paciente = _paciente_atual();
-        const core::Json item = agenda::montar_item(v.data, v.hora, obs, storage::_iso_now());
+
+        // A time already taken (by anyone, this patient too) is booked only when the user
+        // confirms it; nothing is written before.
+        QStringList nomes;
+        for (const indice_agenda::Consulta& c : _ag_indice_atualizado().no_horario(v.data, v.hora)) {
+            if (!nomes.contains(c.nome)) nomes << c.nome;
+        }
+        if (!nomes.isEmpty()) {
+            const QString data = v.data.toString(QStringLiteral("dd/MM/yyyy"));
+            comum::log_linha(QStringLiteral("[AGENDA] Horário ocupado: %1 %2 (%3)").arg(data, v.hora, nomes.join(QStringLiteral(", "))));
+            auto* aviso = new dialogos::DialogoConflito(m_janela, titulo, dialogos::texto_conflito(data, v.hora, nomes));
+            const QDate dia = v.data;
+            const QString hora = v.hora;
+            connect(aviso, &dialogos::DialogoConflito::confirmado, this, [this, paciente, dia, hora, obs] {
+                // A message popup closes itself when the window becomes active again, which
+                // happens a moment after a modal dialog closes: the save and its message wait.
+                agendar(0.15, [this, paciente, dia, hora, obs] { _ag_gravar_agendamento(paciente, dia, hora, obs); });
+            });
+            aviso->abrir();
+            return;
+        }
+        _ag_gravar_agendamento(paciente, v.data, v.hora, obs);
+    } catch (const std::exception& e) {
+        comum::log_linha(QStringLiteral("[AGENDA] Erro inesperado ao salvar: %1").arg(QString::fromUtf8(e.what())));
+        _alert(titulo, QStringLiteral("Ocorreu um erro ao salvar o agendamento."));
+    }
+}
+
+void MainApp::_ag_gravar_agendamento(const QString& paciente, const QDate& data, const QString& hora, const QString& obs) {
+    const QString titulo = QStringLiteral("Agenda");
+    try {
+        const core::Json item = agenda::montar_item(data, hora, obs, storage::_iso_now());
         _ag_append_to_ficha(paciente, item);
         _alert(titulo, QStringLiteral("Agendamento salvo no prontuário do paciente."));
         comum::log_linha(QStringLiteral("[AGENDA] Salvo: %1").arg(core::qs(item.dump())));
     } catch (const std::exception& e) {
         comum::log_linha(QStringLiteral("[AGENDA] Erro inesperado ao salvar: %1").arg(QString::fromUtf8(e.what())));
         _alert(titulo, core::mensagem_de_falha(e, QStringLiteral("Ocorreu um erro ao salvar o agendamento.")));
+        return;
     }
+    // The new appointment shows at once: its day in the list, its count on the calendar.
+    _ag_dia_lista = data;
+    _ag_indice_atualizado();
+    if (_ag_mes == data.month() && _ag_ano == data.year()) _ag_render_marcas(false);
+    _ag_render_lista_dia(false);
 }

@@ -56,6 +56,19 @@ QString rgba(double r, double g, double b, double a) {
         .arg(qRound(a * 255));
 }
 
+// The style of a rail button: the accent fill, or orange with dark text for a tooth that
+// carries annotations (as its marker on the picture).
+QString estilo_trilho(bool tratado) {
+    return QStringLiteral("QPushButton { background: %1; color: %2; font-size: 12px;"
+                          " border: none; border-radius: 4px; padding: 0;"
+                          " min-height: 26px; max-height: 26px; %3}"
+                          "QPushButton:hover { background: %4; }")
+        .arg(tratado ? QStringLiteral("rgb(245, 140, 20)") : rgba(0.05, 0.55, 1.0, 0.92),
+             tratado ? QStringLiteral("#1f2a37") : QStringLiteral("white"),
+             tratado ? QStringLiteral("font-weight: bold; ") : QString(),
+             tratado ? QStringLiteral("#d97706") : QStringLiteral("#0a6fd0"));
+}
+
 // Removes every child widget of a container (and the items of its layout).
 void limpar_filhos(QWidget* w) {
     if (QLayout* lay = w->layout()) {
@@ -213,6 +226,7 @@ void MainApp::_create_hotspots() {
             _odo_hotspots.append({marcador, p.x, p.y, codigo, rotulo});
         }
     }
+    _odo_marcar_dentes_anotados();
 }
 
 void MainApp::_build_number_rails() {
@@ -243,11 +257,7 @@ void MainApp::_build_number_rails() {
             botao->setFlat(true);
             botao->setFocusPolicy(Qt::NoFocus);
             botao->setFixedSize(static_cast<int>(odonto::RAIL_BTN_W), static_cast<int>(odonto::RAIL_HEIGHT));
-            botao->setStyleSheet(QStringLiteral("QPushButton { background: %1; color: white; font-size: 12px;"
-                                                " border: none; border-radius: 4px; padding: 0;"
-                                                " min-height: 26px; max-height: 26px; }"
-                                                "QPushButton:hover { background: #0a6fd0; }")
-                                     .arg(rgba(0.05, 0.55, 1.0, 0.92)));
+            botao->setStyleSheet(estilo_trilho(false));
             connect(botao, &QPushButton::clicked, this, [this, codigo] { escolher_dente(codigo); });
             if (lay)
                 lay->insertWidget(lay->count() - 1, botao);
@@ -256,7 +266,36 @@ void MainApp::_build_number_rails() {
         }
         if (lay) lay->insertStretch(0, 1);
     }
+    _odo_marcar_dentes_anotados();
     agendar(0, [this] { _reposition_all(); });
+}
+
+void MainApp::_odo_marcar_dentes_anotados() {
+    const QHash<QString, int> contagem = anotacoes_por_dente(marcacoes);
+    auto descrever = [](QWidget* w, const QString& codigo, int n) {
+        const QString dente = QStringLiteral("Dente ") + codigo;
+        w->setToolTip(n ? dente + QStringLiteral(" — ") + texto_anotacoes(n) : dente);
+        w->setAccessibleDescription(n ? texto_anotacoes(n) : QString());
+    };
+    for (const OdoHotspot& h : _odo_hotspots) {
+        if (!h.marcador) continue;
+        const int n = contagem.value(h.codigo);
+        h.marcador->set_anotacoes(n);
+        descrever(h.marcador, h.codigo, n);
+    }
+    const OdoWidgets o = _get_odo_widgets();
+    for (QWidget* trilho : {o.rail_top, o.rail_bottom}) {
+        if (!trilho) continue;
+        for (QPushButton* b : trilho->findChildren<QPushButton*>(Qt::FindDirectChildrenOnly)) {
+            const QString codigo = b->text();
+            const int n = contagem.value(codigo);
+            if (b->property("anotacoes").toInt() != n || !b->property("anotacoes").isValid()) {
+                b->setProperty("anotacoes", n);
+                b->setStyleSheet(estilo_trilho(n > 0));
+            }
+            descrever(b, codigo, n);
+        }
+    }
 }
 
 void MainApp::_reposition_all() {
@@ -352,6 +391,8 @@ void MainApp::escolher_dente(const QString& codigo) {
 }
 
 void MainApp::_refresh_lista_marcacoes() {
+    // Every change of the annotations passes here: the treated teeth follow.
+    _odo_marcar_dentes_anotados();
     QWidget* t = tela(kTela);
     auto* lista = t ? t->findChild<QListView*>(QStringLiteral("lista_marcacoes")) : nullptr;
     if (!lista) return;

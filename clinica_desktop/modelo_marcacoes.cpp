@@ -18,6 +18,22 @@ QString texto_marcacao(const core::Json& m) {
              core::texto_json(m, "texto"));
 }
 
+QHash<QString, int> anotacoes_por_dente(const core::Json& marcacoes) {
+    QHash<QString, int> n;
+    if (!marcacoes.is_array()) return n;
+    for (const core::Json& m : marcacoes) {
+        if (!m.is_object()) continue;
+        const auto d = m.find("dente");
+        if (d == m.end() || !d->is_string()) continue;
+        ++n[core::qs(d->get<std::string>()).trimmed()];
+    }
+    return n;
+}
+
+QString texto_anotacoes(int n) {
+    return n == 1 ? QStringLiteral("1 anotação") : QStringLiteral("%1 anotações").arg(n);
+}
+
 ModeloMarcacoes::ModeloMarcacoes(const core::Json& marcacoes, const std::optional<int>& selecionada, QObject* parent)
     : QAbstractListModel(parent), m_marcacoes(marcacoes), m_selecionada(selecionada) {}
 

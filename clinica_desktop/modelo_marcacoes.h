@@ -7,10 +7,18 @@
 #include "clinica_desktop/core/json_io.h"
 
 #include <QAbstractListModel>
+#include <QHash>
 #include <optional>
 
 // "ts | Modo | Dente N: texto", from what the annotation has (a missing key shows as empty).
 QString texto_marcacao(const core::Json& marcacao);
+
+// How many annotations each tooth code has on the chart (the codes of both arches and both
+// modes never overlap, so the code alone tells the tooth). Entries that are not objects or
+// have no text `dente` are not counted.
+QHash<QString, int> anotacoes_por_dente(const core::Json& marcacoes);
+// "1 anotação", "3 anotações".
+QString texto_anotacoes(int n);
 
 class ModeloMarcacoes : public QAbstractListModel {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <algorithm>
 
 namespace widgets {
 
@@ -53,14 +54,32 @@ void HotspotButton::set_color_rgba(double r, double g, double b, double a) {
                                     static_cast<float>(a)));
 }
 
+QColor HotspotButton::cor_tratado() { return QColor(245, 140, 20); }
+
+void HotspotButton::set_anotacoes(int n) {
+    n = std::max(0, n);
+    if (n == m_anotacoes) return;
+    m_anotacoes = n;
+    update();
+}
+
 void HotspotButton::paintEvent(QPaintEvent*) {
     if (!m_indicator_visible) return;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(m_color);
     const double d = diametro();
     const QPointF centro(width() / 2.0, height() / 2.0);
+    if (m_anotacoes > 0) {
+        // A treated tooth: an opaque orange disc with a white ring inside the same diameter,
+        // seen at a glance on the picture's white and grey, on screen and in the snapshot.
+        const double anel = 1.5;
+        p.setPen(QPen(Qt::white, anel));
+        p.setBrush(cor_tratado());
+        p.drawEllipse(centro, d / 2.0 - anel / 2.0, d / 2.0 - anel / 2.0);
+        return;
+    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(m_color);
     p.drawEllipse(centro, d / 2.0, d / 2.0);
 }
 

@@ -16,6 +16,7 @@ class HotspotButton : public QWidget {
     Q_PROPERTY(double base_d READ base_d WRITE set_base_d)
     Q_PROPERTY(double hover_extra READ hover_extra WRITE set_hover_extra)
     Q_PROPERTY(QColor color_rgba READ color_rgba WRITE set_color_rgba)
+    Q_PROPERTY(int anotacoes READ anotacoes WRITE set_anotacoes)
 
 public:
     using Callback = std::function<void(HotspotButton*)>;
@@ -28,6 +29,10 @@ public:
     double base_d() const { return m_base_d; }
     double hover_extra() const { return m_hover_extra; }
     QColor color_rgba() const { return m_color; }
+    // Annotations of this tooth on the chart. A tooth with any is drawn as treated: the same
+    // circle, filled with cor_tratado() and ringed in white, instead of color_rgba.
+    int anotacoes() const { return m_anotacoes; }
+    static QColor cor_tratado();
     // Diameter of the circle as drawn now.
     double diametro() const { return m_base_d + (m_hovered ? m_hover_extra : 0.0); }
 
@@ -38,6 +43,7 @@ public:
     void set_color_rgba(const QColor& c);
     // The colour as four fractions (red, green, blue, alpha).
     void set_color_rgba(double r, double g, double b, double a);
+    void set_anotacoes(int n);
     void set_callback(Callback cb) { m_callback = std::move(cb); }
 
 Q_SIGNALS:
@@ -53,6 +59,7 @@ private:
     double m_base_d = 10.0;
     double m_hover_extra = 3.0;
     QColor m_color = QColor::fromRgbF(0.05f, 0.55f, 1.0f, 0.6f);
+    int m_anotacoes = 0;
     Callback m_callback;
 };
 

@@ -9,6 +9,7 @@
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -35,6 +36,36 @@ struct Agenda : AppTeste {
         return item ? item->widget() : nullptr;
     }
     int linhas_calendario() { return qobject_cast<QGridLayout*>(wid("ag_grid_cal")->layout())->rowCount(); }
+    QListWidget* lista_dia() { return app.w<QListWidget>(kTela, QStringLiteral("ag_lista_dia")); }
+    QStringList linhas_dia() {
+        QStringList out;
+        for (int i = 0; i < lista_dia()->count(); ++i) out << lista_dia()->item(i)->text();
+        return out;
+    }
+    QPushButton* dia(int d) { return app.w<QPushButton>(kTela, QStringLiteral("ag_dia_%1").arg(d)); }
+    // The count a day button carries, as a screen reader and the eye get it.
+    struct Marca {
+        int n;
+        QString nome_acessivel;
+        QString selo;  // the badge's text, empty when none is shown
+    };
+    Marca marca(int d) {
+        QPushButton* b = dia(d);
+        auto* selo = b->findChild<QLabel*>(QStringLiteral("ag_marca_dia"));
+        return {b->property("agendamentos").toInt(), b->accessibleName(),
+                selo && !selo->isHidden() ? selo->text() : QString()};
+    }
+    QWidget* conflito() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("ag_popup_conflito") && w->isVisible()) return w;
+        return nullptr;
+    }
+    void responder_conflito(const char* botao) {
+        QWidget* c = conflito();
+        ASSERT_TRUE(c);
+        QTest::mouseClick(c->findChild<QPushButton*>(QString::fromLatin1(botao)), Qt::LeftButton);
+        apoio::esperar(300);  // the save waits for the dialog to be gone
+    }
     QWidget* modal() {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == QLatin1String("AgendaModal") && w->isVisible()) return w;
@@ -207,8 +238,10 @@ TEST(AgendaTela, ProntuarioIlegivelOuErradoNaoEhTocado) {
 
 TEST(AgendaTela, PacienteDoSalvamentoSegueAOrdemDosSlots) {
     Agenda t;
+    // Each at its own time: a time already taken would first ask for confirmation.
+    int hora = 8;
     auto salvar = [&] {
-        t.app.ag_salvar_agendamento(QStringLiteral("01/04/2025"), QStringLiteral("10:00"), QString());
+        t.app.ag_salvar_agendamento(QStringLiteral("01/04/2025"), QStringLiteral("%1:00").arg(hora++), QString());
         t.alertas();
     };
     // Nobody chosen anywhere: the folder sem_nome gets a record holding only the list.
@@ -323,6 +356,111 @@ TEST(AgendaTela, ModalListaPorDataERecusas) {
     EXPECT_EQ(AppTeste::textos<QLabel>(t.modal()->findChild<QWidget*>(QStringLiteral("ag_modal_list"))),
               QStringList{QStringLiteral("(Sem agendamentos para este paciente)")});
     t.modal()->close();
+}
+
+TEST(AgendaTela, DiaListaTodosOsPacientesEOMesMarcaOsDias) {
+    Agenda t;
+    t.base.escrever(QStringLiteral("dados_local/pacientes/ana/ficha.json"),
+                    R"({"nome": "Ana Sá", "agendamentos": [{"data": "2025-03-05", "hora": "14:30", "obs": "limpeza"}]})");
+    t.base.escrever(QStringLiteral("dados_local/pacientes/bruno/ficha.json"),
+                    R"({"agendamentos": [{"data": "2025-03-05", "hora": "09:00"}, {"data": "2025-03-20", "hora": "10:00"}]})");
+    t.mostrar_mes(3, 2025);
+    // Out of view nothing is read; the marks come when the screen is shown.
+    EXPECT_EQ(t.marca(5).n, 0);
+    t.app.mudar_tela(kTela);
+    apoio::esperar(5);
+    struct {
+        int dia;
+        int n;
+        const char* nome;
+        const char* selo;
+    } marcas[] = {{5, 2, "Dia 5, 2 agendamentos", "2"}, {20, 1, "Dia 20, 1 agendamento", "1"}, {6, 0, "Dia 6", ""}};
+    for (const auto& m : marcas) {
+        const auto a = t.marca(m.dia);
+        EXPECT_EQ(a.n, m.n) << m.dia;
+        EXPECT_EQ(a.nome_acessivel, QString::fromUtf8(m.nome)) << m.dia;
+        EXPECT_EQ(a.selo, QString::fromUtf8(m.selo)) << m.dia;
+    }
+
+    // A day lists every patient's appointments by time; a row chooses its patient.
+    QTest::mouseClick(t.dia(5), Qt::LeftButton);
+    EXPECT_EQ(t.texto("ag_lbl_dia"), QStringLiteral("Agenda de 05/03/2025 (2)"));
+    EXPECT_EQ(t.linhas_dia(), (QStringList{QStringLiteral("09:00  Bruno"), QStringLiteral("14:30  Ana Sá — limpeza")}));
+    QListWidget* l = t.lista_dia();
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(1)).center());
+    EXPECT_EQ(t.app._ag_paciente_sel, QStringLiteral("ana"));
+    EXPECT_EQ(t.texto("ag_lbl_sel"), QStringLiteral("Paciente selecionado: ana"));
+    EXPECT_TRUE(t.wid("ag_btn_abrir")->isEnabled());
+    // The keyboard does the same: Enter on the current row.
+    l->setCurrentRow(0);
+    QTest::keyClick(l, Qt::Key_Return);
+    EXPECT_EQ(t.app._ag_paciente_sel, QStringLiteral("bruno"));
+
+    QTest::mouseClick(t.dia(6), Qt::LeftButton);
+    EXPECT_EQ(t.linhas_dia(), QStringList{QStringLiteral("Nenhum agendamento neste dia.")});
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(0)).center());
+    EXPECT_EQ(t.app._ag_paciente_sel, QStringLiteral("bruno"));
+
+    // A saved appointment shows at once in the list of its day and on the calendar.
+    t.app.ag_salvar_agendamento(QStringLiteral("06/03/2025"), QStringLiteral("08:15"), QStringLiteral("avaliação"));
+    t.alertas();
+    EXPECT_EQ(t.linhas_dia(), QStringList{QStringLiteral("08:15  Bruno — avaliação")});
+    EXPECT_EQ(t.marca(6).selo, QStringLiteral("1"));
+
+    // A record changed elsewhere (the form, another computer) counts when the screen is shown again.
+    t.base.escrever(QStringLiteral("dados_local/pacientes/carla/ficha.json"),
+                    R"({"nome": "Carla", "agendamentos": [{"data": "2025-03-20", "hora": "11:00"}]})");
+    t.app.mudar_tela(QStringLiteral("fichapage"));
+    t.app.mudar_tela(kTela);
+    apoio::esperar(5);
+    EXPECT_EQ(t.marca(20).nome_acessivel, QStringLiteral("Dia 20, 2 agendamentos"));
+}
+
+TEST(AgendaTela, HorarioOcupadoPedeConfirmacao) {
+    Agenda t;
+    t.base.escrever(QStringLiteral("dados_local/pacientes/ana/ficha.json"),
+                    R"({"nome": "Ana Sá", "agendamentos": [{"data": "2025-03-05", "hora": "9:30"}]})");
+    const QString bruno = QStringLiteral("dados_local/pacientes/bruno/ficha.json");
+    t.app._ag_select_paciente(QStringLiteral("bruno"));
+
+    // "Cancelar" books nothing and says nothing more.
+    testing::internal::CaptureStdout();
+    t.app.ag_salvar_agendamento(QStringLiteral("5/3/2025"), QStringLiteral("0930"), QString());
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("[AGENDA] Horário ocupado: 05/03/2025 09:30 (Ana Sá)"),
+              std::string::npos);
+    ASSERT_TRUE(t.conflito());
+    EXPECT_EQ(t.conflito()->findChild<QLabel*>(QStringLiteral("ag_conflito_msg"))->text(),
+              QStringLiteral("Já existe agendamento em 05/03/2025 às 09:30 para Ana Sá.\nDeseja agendar mesmo assim?"));
+    EXPECT_TRUE(t.alertas().isEmpty());
+    t.responder_conflito("ag_btn_cancelar_conflito");
+    EXPECT_FALSE(t.conflito());
+    EXPECT_TRUE(t.alertas().isEmpty());
+    EXPECT_FALSE(t.base.existe(bruno));
+
+    // "Agendar mesmo assim" books it as a save without a clash does.
+    t.app.ag_salvar_agendamento(QStringLiteral("05/03/2025"), QStringLiteral("09:30"), QStringLiteral("retorno"));
+    t.responder_conflito("ag_btn_agendar_mesmo_assim");
+    EXPECT_EQ(t.alertas(), QStringList{QStringLiteral("Agenda: Agendamento salvo no prontuário do paciente.")});
+    const auto f = core::ler_objeto_json(t.base.em(bruno));
+    ASSERT_TRUE(f);
+    EXPECT_EQ((*f)["agendamentos"][0]["hora"], "09:30");
+    EXPECT_EQ((*f)["agendamentos"][0]["obs"], "retorno");
+
+    // The same patient at a time of their own is warned too; every holder is named once.
+    t.app._ag_select_paciente(QStringLiteral("ana"));
+    t.app.ag_salvar_agendamento(QStringLiteral("05/03/2025"), QStringLiteral("09:30"), QString());
+    ASSERT_TRUE(t.conflito());
+    EXPECT_TRUE(t.conflito()->findChild<QLabel*>(QStringLiteral("ag_conflito_msg"))->text().contains(QStringLiteral("para Ana Sá e Bruno.")));
+    // Escape is "Cancelar".
+    QTest::keyClick(t.conflito(), Qt::Key_Escape);
+    apoio::esperar(300);
+    EXPECT_FALSE(t.conflito());
+    EXPECT_EQ(core::ler_objeto_json(t.base.em(QStringLiteral("dados_local/pacientes/ana/ficha.json")))->at("agendamentos").size(), 1u);
+
+    // Another day or time: no question.
+    t.app.ag_salvar_agendamento(QStringLiteral("05/03/2025"), QStringLiteral("09:31"), QString());
+    EXPECT_FALSE(t.conflito());
+    EXPECT_EQ(t.alertas(), QStringList{QStringLiteral("Agenda: Agendamento salvo no prontuário do paciente.")});
 }
 
 }  // namespace

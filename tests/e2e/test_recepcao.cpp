@@ -9,6 +9,7 @@
 #include <QFileSystemModel>
 #include <QImage>
 #include <QListView>
+#include <QListWidget>
 #include <QPainter>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -134,12 +135,63 @@ TEST(DiaDaRecepcao, DoPrimeiroInicioAoReinicio) {
             << p.texto_popup().toStdString();
         p.fechar_popup();
     }
+    // The day view: every patient's appointments of the clicked day; the month marks its days.
+    QListWidget* lista_dia = p.widget<QListWidget>(ag, QStringLiteral("ag_lista_dia"));
+    auto linhas_dia = [&] {
+        QStringList t;
+        for (int k = 0; lista_dia && k < lista_dia->count(); ++k) t << lista_dia->item(k)->text();
+        return t;
+    };
+    p.clicar(ag, QStringLiteral("ag_dia_20"));
+    EXPECT_EQ(linhas_dia(), QStringList{QStringLiteral("14:30  JOSE DA SILVA — Limpeza e avaliação")});
+    EXPECT_EQ(p.widget(ag, QStringLiteral("ag_dia_20"))->accessibleName(), QStringLiteral("Dia 20, 1 agendamento"));
+    p.capturar(QStringLiteral("04b_agenda_dia"));
+
+    // A second patient at José's time: the warning names him; booked only when confirmed.
+    p.widget<QLineEdit>(ag, QStringLiteral("ag_inp_busca"))->clear();
+    p.digitar(ag, QStringLiteral("ag_inp_busca"), QStringLiteral("ana"));
+    p.clicar(ag, QStringLiteral("ag_btn_buscar"));
+    p.clicar(botao_da_lista(lista_ag, QStringLiteral("ana_beatriz_conceicao")));
+    p.clicar(ag, QStringLiteral("ag_dia_20"));
+    p.digitar(ag, QStringLiteral("ag_inp_hh"), QStringLiteral("14"));
+    p.digitar(ag, QStringLiteral("ag_inp_mm"), QStringLiteral("30"));
+    p.digitar(ag, QStringLiteral("ag_inp_obs"), QStringLiteral("Avaliação"));
+    p.clicar(ag, QStringLiteral("ag_btn_salvar"));
+    QWidget* aviso = janela_visivel(QStringLiteral("ag_popup_conflito"));
+    ASSERT_NE(aviso, nullptr);
+    EXPECT_TRUE(aviso->findChild<QLabel*>(QStringLiteral("ag_conflito_msg"))->text().contains(QStringLiteral("às 14:30 para JOSE DA SILVA")));
+    p.capturar(QStringLiteral("04c_horario_ocupado"));
+    p.clicar(aviso->findChild<QWidget*>(QStringLiteral("ag_btn_agendar_mesmo_assim")));
+    ASSERT_TRUE(p.esperar_ate([&] { return p.popup_aberto() != nullptr; }, 2000));
+    EXPECT_TRUE(p.texto_popup().contains(QStringLiteral("Agendamento salvo no prontuário do paciente.")));
+    p.fechar_popup();
+    EXPECT_TRUE(p.ler(QStringLiteral("dados_local/pacientes/ana_beatriz_conceicao/ficha.json")).contains(QStringLiteral("\"hora\": \"14:30\"")));
+    EXPECT_EQ(linhas_dia(), (QStringList{QStringLiteral("14:30  Ana Beatriz Conceição — Avaliação"),
+                                         QStringLiteral("14:30  JOSE DA SILVA — Limpeza e avaliação")}));
+    EXPECT_EQ(p.widget(ag, QStringLiteral("ag_dia_20"))->accessibleName(), QStringLiteral("Dia 20, 2 agendamentos"));
+    // Choosing José's row makes him the agenda's patient again.
+    lista_dia->setCurrentRow(1);
+    p.tecla(lista_dia, Qt::Key_Return);
+    EXPECT_EQ(app._ag_paciente_sel, QStringLiteral("jose_da_silva"));
+    p.capturar(QStringLiteral("04d_agenda_dia_dois"));
+    // At the window's smallest size the agenda and its day list still fit.
+    app.janela()->showNormal();
+    app.janela()->resize(960, 620);
+    apoio::esperar(300);
+    EXPECT_TRUE(lista_dia->isVisible());
+    EXPECT_GE(lista_dia->height(), 60);
+    p.capturar(QStringLiteral("04e_agenda_tamanho_minimo"));
+    app.janela()->showMaximized();
+    apoio::esperar(300);
+
     const QString jose_agendado = p.ler(QStringLiteral("dados_local/pacientes/jose_da_silva/ficha.json"));
     EXPECT_TRUE(jose_agendado.contains(QStringLiteral("Limpeza e avaliação"))) << jose_agendado.toStdString();
     EXPECT_TRUE(jose_agendado.contains(QStringLiteral("\"hora\": \"09:00\""))) << jose_agendado.toStdString();
     EXPECT_TRUE(jose_agendado.contains(QStringLiteral("(11) 96666-3333"))) << "the form's keys stay";
 
     // The agenda of the patient lists both, by date.
+    p.widget<QLineEdit>(ag, QStringLiteral("ag_inp_busca"))->clear();
+    p.clicar(ag, QStringLiteral("ag_btn_buscar"));
     p.clicar(botao_da_lista(lista_ag, QStringLiteral("jose_da_silva")));
     p.clicar(ag, QStringLiteral("ag_btn_abrir"));
     QWidget* modal = janela_visivel(QStringLiteral("AgendaModal"));

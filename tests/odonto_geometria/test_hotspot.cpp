@@ -49,6 +49,28 @@ TEST(HotspotButton, ValoresIniciaisEDesenho) {
     EXPECT_EQ(vazio.pixelColor(14, 14).alpha(), 0);
 }
 
+TEST(HotspotButton, DenteAnotadoMesmoTamanhoOutraCor) {
+    HotspotButton b;
+    b.resize(28, 28);
+    b.set_base_d(12);
+    b.set_anotacoes(3);
+    EXPECT_EQ(b.anotacoes(), 3);
+    const QImage img = desenho(b);
+    // Orange in the middle, nothing beyond the usual 12 px circle; the layout's colour kept.
+    const QColor meio = img.pixelColor(14, 14);
+    EXPECT_GT(meio.red(), 200);
+    EXPECT_LT(meio.blue(), 80);
+    EXPECT_EQ(meio.alpha(), 255);
+    EXPECT_EQ(img.pixelColor(7, 14).alpha(), 0);
+    EXPECT_EQ(b.color_rgba(), QColor::fromRgbF(0.05f, 0.55f, 1.0f, 0.6f));
+    // Hidden markers stay hidden, treated or not; back to none is the plain marker.
+    b.set_indicator_visible(false);
+    EXPECT_EQ(desenho(b).pixelColor(14, 14).alpha(), 0);
+    b.set_indicator_visible(true);
+    b.set_anotacoes(0);
+    EXPECT_GT(desenho(b).pixelColor(14, 14).blue(), 200);
+}
+
 // A window with a marker at (50, 50) and a plain button beside it.
 struct Cena {
     QWidget janela;

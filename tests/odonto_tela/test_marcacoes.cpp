@@ -2,7 +2,10 @@
 
 #include "apoio_odonto.h"
 
+#include "clinica_desktop/widgets/rotulo_nome.h"
+
 #include <QCheckBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
@@ -253,6 +256,99 @@ TEST(PacienteOdonto, AbrirPasta) {
     o.app->odonto_abrir_pasta_paciente_atual();
     const std::string saida = testing::internal::GetCapturedStdout();
     EXPECT_NE(saida.find("[ODO] Falha ao abrir a pasta do paciente: "), std::string::npos) << saida;
+}
+
+TEST(DentesAnotados, MarcadorETrilhoSeguemAsAnotacoes) {
+    Odonto o;
+    // What one tooth shows: the marker's count, its tip, and the rail button's.
+    struct Visto {
+        int marcador;
+        QString dica;
+        int trilho;
+        QString dica_trilho;
+    };
+    auto visto = [&](const char* codigo) {
+        const QString c = QString::fromLatin1(codigo);
+        auto* m = o.marcador(c);
+        auto* b = o.app->tela(o.tela)->findChild<QPushButton*>(QStringLiteral("odo_trilho_") + c);
+        return Visto{m ? m->anotacoes() : -1, m ? m->toolTip() : QString(), b ? b->property("anotacoes").toInt() : -1,
+                     b ? b->toolTip() : QString()};
+    };
+    const QSize caixa = o.marcador(QStringLiteral("36"))->size();
+    o.anotar(QStringLiteral("36"), QStringLiteral("Canal"));
+    o.anotar(QStringLiteral("36"), QStringLiteral("Coroa"));
+    o.anotar(QStringLiteral("11"), QStringLiteral("Restauração"));
+
+    const struct {
+        const char* passo;
+        std::function<void()> fazer;
+        int n36, n11;
+    } passos[] = {
+        {"anotados", [] {}, 2, 1},
+        {"excluída a última (11)", [&] { o.app->excluir_marcacao_selecionada(); }, 2, 0},
+        {"arcada infantil e de volta", [&] {
+             o.app->set_mapa(QStringLiteral("infantil"));
+             EXPECT_EQ(o.marcador(QStringLiteral("55"))->anotacoes(), 0);
+             o.app->set_mapa(QStringLiteral("adulto"));
+         }, 2, 0},
+        {"limpas", [&] { o.app->limpar_marcacoes_odontograma(); }, 0, 0},
+    };
+    for (const auto& p : passos) {
+        p.fazer();
+        const Visto v36 = visto("36");
+        const Visto v11 = visto("11");
+        EXPECT_EQ(v36.marcador, p.n36) << p.passo;
+        EXPECT_EQ(v36.trilho, p.n36) << p.passo;
+        EXPECT_EQ(v11.marcador, p.n11) << p.passo;
+        EXPECT_EQ(v11.trilho, p.n11) << p.passo;
+        const QString dica36 = p.n36 ? QStringLiteral("Dente 36 — %1 anotações").arg(p.n36) : QStringLiteral("Dente 36");
+        EXPECT_EQ(v36.dica, dica36) << p.passo;
+        EXPECT_EQ(v36.dica_trilho, dica36) << p.passo;
+        EXPECT_EQ(visto("21").marcador, 0) << p.passo;
+        // Same box, same place: only the drawing differs.
+        EXPECT_EQ(o.marcador(QStringLiteral("36"))->size(), caixa) << p.passo;
+    }
+
+    // A loaded record marks its teeth, whatever keys its annotations lack.
+    const QString pasta = o.base.em(QStringLiteral("reg"));
+    QDir().mkpath(pasta);
+    o.base.escrever(QStringLiteral("reg/r.json"),
+                    R"({"modo": "adulto", "marcacoes": [{"dente": "47", "texto": "a", "modo": "adulto", "ts": "x"},
+                        {"texto": "sem dente"}, {"dente": 47}]})");
+    o.app->carregar_odontograma(o.base.em(QStringLiteral("reg/r.json")));
+    EXPECT_EQ(visto("47").marcador, 1);
+    EXPECT_EQ(o.marcador(QStringLiteral("47"))->accessibleDescription(), QStringLiteral("1 anotação"));
+    // A click on a treated tooth still opens its popup.
+    auto* m47 = o.marcador(QStringLiteral("47"));
+    QTest::mouseClick(m47, Qt::LeftButton, {}, m47->rect().center());
+    ASSERT_TRUE(o.popup_dente());
+    EXPECT_EQ(o.popup_dente()->windowTitle(), QStringLiteral("Dente 47"));
+    o.popup_dente()->reject();
+}
+
+TEST(PacienteOdonto, NomeLongoNaoEhCortadoSemAviso) {
+    Odonto o;
+    const QString nome = QStringLiteral("Maria Aparecida dos Santos Oliveira de Albuquerque Cavalcanti Figueiredo");
+    o.base.escrever(QStringLiteral("dados_local/pacientes/maria/ficha.json"),
+                    (QStringLiteral(R"({"nome": "%1"})").arg(nome)).toUtf8());
+    o.app->janela()->resize(960, 620);
+    apoio::esperar(30);
+    o.app->odonto_selecionar_paciente(QStringLiteral("maria"));
+    apoio::esperar(30);
+    auto* rotulo = o.w<widgets::RotuloNome>("odo_paciente_atual");
+    ASSERT_TRUE(rotulo);
+    // The whole text stays the label's (a screen reader reads it all); the drawing is shortened
+    // and the window keeps its smallest size.
+    EXPECT_EQ(rotulo->text(), QStringLiteral("Paciente atual: ") + nome);
+    EXPECT_TRUE(rotulo->cortado());
+    EXPECT_TRUE(rotulo->texto_visivel().endsWith(QStringLiteral("…")));
+    EXPECT_LT(rotulo->minimumSizeHint().width(), 100);
+    EXPECT_LE(o.app->janela()->width(), 960);
+    // A short name is drawn whole.
+    o.base.escrever(QStringLiteral("dados_local/pacientes/bia/ficha.json"), R"({"nome": "Bia"})");
+    o.app->odonto_selecionar_paciente(QStringLiteral("bia"));
+    apoio::esperar(30);
+    EXPECT_FALSE(rotulo->cortado());
 }
 
 }  // namespace

@@ -48,11 +48,18 @@ TEST(SalvarOdonto, GravaOParEMostraOsMarcadores) {
     EXPECT_EQ(img.pixelColor(0, 0).alpha(), 0);
     for (auto* m : o.marcadores()) EXPECT_TRUE(m->indicator_visible());
     EXPECT_TRUE(o.w<QCheckBox>("chk_odo_marcadores")->isChecked());
-    auto* m11 = o.marcador(QStringLiteral("11"));
-    const QPoint centro = m11->mapTo(o.w("mapa_area"), m11->rect().center());
-    const QColor cor = img.pixelColor(centro);
-    EXPECT_GT(cor.blue(), 200);
-    EXPECT_LT(cor.red(), 120);
+    // A tooth without annotations in the markers' blue, the annotated ones in the treated
+    // orange, as on the screen (so the PDFs made from this picture show them too).
+    auto cor_em = [&](const char* codigo) {
+        auto* m = o.marcador(QString::fromLatin1(codigo));
+        return img.pixelColor(m->mapTo(o.w("mapa_area"), m->rect().center()));
+    };
+    EXPECT_GT(cor_em("21").blue(), 200);
+    EXPECT_LT(cor_em("21").red(), 120);
+    for (const char* tratado : {"11", "36"}) {
+        EXPECT_GT(cor_em(tratado).red(), 200) << tratado;
+        EXPECT_LT(cor_em(tratado).blue(), 80) << tratado;
+    }
     // The chart stays as it was.
     EXPECT_EQ(o.app->marcacoes.size(), 2u);
 }
