@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QUiLoader>
+#include <QVariant>
 #include <QWidget>
 #include <QXmlStreamReader>
 
@@ -17,11 +18,19 @@ namespace comum {
 
 namespace {
 
+// Dynamic property of a screen whose page layout has not been built yet: the file's path.
+const char* const kLayoutPendente = "layout_pendente";
+
 class Carregador : public QUiLoader {
 public:
     Carregador(const Layouts& layouts, const Layouts::CriarWidget& criar_widget,
                QWidget* raiz_existente)
-        : m_layouts(layouts), m_criar_widget(criar_widget), m_raiz(raiz_existente) {}
+        : m_layouts(layouts), m_criar_widget(criar_widget), m_raiz(raiz_existente) {
+        // Our layouts use only Qt's own widgets and the classes created below. Qt Designer's
+        // plugins (the Qt Quick widget among them) would otherwise be loaded into the program
+        // with the first layout, mapping the Qt Quick and QML libraries it never uses.
+        clearPluginPaths();
+    }
 
     QWidget* createWidget(const QString& classe, QWidget* parent, const QString& nome) override {
         if (m_raiz) {
@@ -122,9 +131,24 @@ QWidget* Layouts::criar_tela(const QString& classe, const QString& nome) const {
     if (fabrica == m_telas.constEnd()) return nullptr;
     QWidget* tela = (*fabrica)();
     const auto it = m_modelos.constFind(classe);
-    if (it != m_modelos.constEnd()) carregar_arquivo(*it, tela, nullptr);
+    if (it != m_modelos.constEnd()) {
+        if (m_adiar) tela->setProperty(kLayoutPendente, *it);
+        else carregar_arquivo(*it, tela, nullptr);
+    }
     tela->setObjectName(nome);
     return tela;
+}
+
+bool Layouts::preencher_tela(QWidget* tela) const {
+    if (!tela) return false;
+    const QString caminho = tela->property(kLayoutPendente).toString();
+    if (caminho.isEmpty()) return false;
+    tela->setProperty(kLayoutPendente, QVariant());
+    // The file names the screen's own object name; the one it was given stays.
+    const QString nome = tela->objectName();
+    carregar_arquivo(caminho, tela, nullptr);
+    tela->setObjectName(nome);
+    return true;
 }
 
 QWidget* Layouts::instanciar(const QString& nome, QWidget* parent) const {
