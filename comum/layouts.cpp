@@ -1,5 +1,6 @@
 #include "comum/layouts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -21,16 +22,33 @@ namespace {
 // Dynamic property of a screen whose page layout has not been built yet: the file's path.
 const char* const kLayoutPendente = "layout_pendente";
 
-class Carregador : public QUiLoader {
+// While it exists, the application's library paths are empty.
+class SemCaminhosDeBibliotecas {
+public:
+    SemCaminhosDeBibliotecas() : m_antes(QCoreApplication::libraryPaths()) { QCoreApplication::setLibraryPaths({}); }
+    ~SemCaminhosDeBibliotecas() { QCoreApplication::setLibraryPaths(m_antes); }
+    SemCaminhosDeBibliotecas(const SemCaminhosDeBibliotecas&) = delete;
+    SemCaminhosDeBibliotecas& operator=(const SemCaminhosDeBibliotecas&) = delete;
+
+private:
+    QStringList m_antes;
+};
+
+// A QUiLoader whose constructor finds no Qt Designer plugin to load.
+//
+// Our layouts use only Qt's own widgets and the classes created below. QUiLoader's constructor
+// loads every Qt Designer plugin under the library paths (the Qt Quick widget among them), which
+// maps the Qt Quick and QML libraries into the program; the paths are emptied while that
+// constructor runs (the argument lives until it has returned), and only then.
+struct BaseCarregador : public QUiLoader {
+    explicit BaseCarregador(const SemCaminhosDeBibliotecas& = SemCaminhosDeBibliotecas()) { clearPluginPaths(); }
+};
+
+class Carregador : public BaseCarregador {
 public:
     Carregador(const Layouts& layouts, const Layouts::CriarWidget& criar_widget,
                QWidget* raiz_existente)
-        : m_layouts(layouts), m_criar_widget(criar_widget), m_raiz(raiz_existente) {
-        // Our layouts use only Qt's own widgets and the classes created below. Qt Designer's
-        // plugins (the Qt Quick widget among them) would otherwise be loaded into the program
-        // with the first layout, mapping the Qt Quick and QML libraries it never uses.
-        clearPluginPaths();
-    }
+        : m_layouts(layouts), m_criar_widget(criar_widget), m_raiz(raiz_existente) {}
 
     QWidget* createWidget(const QString& classe, QWidget* parent, const QString& nome) override {
         if (m_raiz) {
