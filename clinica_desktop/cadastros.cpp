@@ -16,17 +16,27 @@ QStringList pastas_pacientes(const QString& raiz) {
     if (raiz.isEmpty() || !dir.exists()) return {};
     const QStringList nomes =
         dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
-    // Sorted by the lower-case name; names equal in lower case keep a fixed order.
-    std::vector<std::pair<QString, QString>> chaves;
+    // Sorted by the lower-case name's code points (storage::menor_por_codigo); names equal in
+    // lower case keep a fixed order, by their own code points. The code points are taken once
+    // per name rather than in every comparison: with 10,000 patients the comparisons' copies
+    // made the sort the larger part of listing them.
+    struct Chave {
+        QList<uint> minusculo, original;
+        const QString* nome;
+    };
+    std::vector<Chave> chaves;
     chaves.reserve(static_cast<size_t>(nomes.size()));
-    for (const QString& n : nomes) chaves.emplace_back(n.toLower(), n);
-    std::sort(chaves.begin(), chaves.end(), [](const auto& a, const auto& b) {
-        if (a.first != b.first) return storage::menor_por_codigo(a.first, b.first);
-        return storage::menor_por_codigo(a.second, b.second);
+    for (const QString& n : nomes) chaves.push_back({n.toLower().toUcs4(), n.toUcs4(), &n});
+    std::sort(chaves.begin(), chaves.end(), [](const Chave& a, const Chave& b) {
+        if (a.minusculo != b.minusculo)
+            return std::lexicographical_compare(a.minusculo.begin(), a.minusculo.end(), b.minusculo.begin(),
+                                                b.minusculo.end());
+        return std::lexicographical_compare(a.original.begin(), a.original.end(), b.original.begin(),
+                                            b.original.end());
     });
     QStringList out;
     out.reserve(nomes.size());
-    for (auto& [chave, nome] : chaves) out << nome;
+    for (const Chave& c : chaves) out << *c.nome;
     return out;
 }
 
