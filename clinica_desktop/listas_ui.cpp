@@ -2,6 +2,8 @@
 
 #include <QBoxLayout>
 #include <QEvent>
+#include <QFontMetrics>
+#include <QHash>
 #include <QKeyEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -10,6 +12,7 @@
 #include <QString>
 #include <QWidget>
 #include <algorithm>
+#include <vector>
 
 namespace listas_ui {
 
@@ -85,6 +88,49 @@ void ListaVirtual::definir(const QStringList& textos) {
     m_textos = textos;
     const auto n = static_cast<int>(m_textos.size());
     m_container->setMinimumHeight(n > 0 ? n * passo() - m_espaco : 0);
+    // As wide as the widest entry's button, as a layout holding every button was: a long name
+    // widens the column instead of being cut.
+    int largura = 0;
+    if (n > 0) {
+        if (m_botoes.isEmpty()) atualizar();
+        QPushButton* modelo = m_botoes.value(0);
+        if (modelo) {
+            modelo->ensurePolished();
+            const QFontMetrics fm(modelo->font());
+            // Measuring every text is slow (each is shaped): an estimate from the advance of
+            // each character, measured once, picks the few widest, which are then measured.
+            QHash<QChar, int> avanco;
+            std::vector<int> estimada(m_textos.size());
+            int maior_estimada = 0;
+            for (qsizetype i = 0; i < m_textos.size(); ++i) {
+                int w = 0;
+                for (const QChar c : m_textos.at(i)) {
+                    auto it = avanco.constFind(c);
+                    if (it == avanco.constEnd()) it = avanco.insert(c, fm.horizontalAdvance(c));
+                    w += *it;
+                }
+                estimada[static_cast<size_t>(i)] = w;
+                maior_estimada = std::max(maior_estimada, w);
+            }
+            qsizetype mais_larga = 0;
+            int maior = -1;
+            for (qsizetype i = 0; i < m_textos.size(); ++i) {
+                if (estimada[static_cast<size_t>(i)] * 100 < maior_estimada * 97) continue;
+                const int w = fm.horizontalAdvance(m_textos.at(i));
+                if (w > maior) {
+                    maior = w;
+                    mais_larga = i;
+                }
+            }
+            // The button's own size hint for that text adds its padding and frame.
+            const QString antes = modelo->text();
+            modelo->setText(m_textos.at(mais_larga));
+            largura = modelo->sizeHint().width() + m_container->property("margem_esquerda_lista").toInt() +
+                      m_container->property("margem_direita_lista").toInt();
+            modelo->setText(antes);
+        }
+    }
+    m_container->setMinimumWidth(largura);
     if (m_area) m_area->verticalScrollBar()->setValue(0);
     atualizar();
 }

@@ -75,6 +75,8 @@ TEST(CadastrosTela, ListaLongaSoCriaAsEntradasVisiveisEAlcancaTodasPeloTeclado) 
     const int n = 400;
     for (int i = 0; i < n; ++i)
         QDir().mkpath(t.base.em(t.pac(QStringLiteral("p%1").arg(i, 3, 10, QLatin1Char('0')))));
+    const QString longo = QStringLiteral("zuleica_maria_da_conceicao_albuquerque_de_vasconcelos");
+    QDir().mkpath(t.base.em(t.pac(longo)));
     t.app.mudar_tela(kTela);
     t.app.janela()->resize(1000, 700);
     t.app.janela()->show();
@@ -91,6 +93,8 @@ TEST(CadastrosTela, ListaLongaSoCriaAsEntradasVisiveisEAlcancaTodasPeloTeclado) 
     EXPECT_EQ(botoes.first()->height(), 36);
     EXPECT_EQ(botoes.first()->property("item_lista").toString(), QStringLiteral("paciente"));
     EXPECT_GE(lista->height(), n * 36);
+    // The column is as wide as the longest name's button, as it was with every button in it.
+    EXPECT_GE(lista->width(), botoes.first()->fontMetrics().horizontalAdvance(longo));
 
     // End, then Up: the focus reaches the last entries, which come into view, named by
     // their text for a screen reader.
@@ -98,8 +102,9 @@ TEST(CadastrosTela, ListaLongaSoCriaAsEntradasVisiveisEAlcancaTodasPeloTeclado) 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
     auto* foco = qobject_cast<QPushButton*>(QApplication::focusWidget());
     ASSERT_TRUE(foco);
-    EXPECT_EQ(foco->text(), QStringLiteral("p399"));
+    EXPECT_EQ(foco->text(), longo);
     QTest::keyClick(foco, Qt::Key_Up);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     foco = qobject_cast<QPushButton*>(QApplication::focusWidget());
     ASSERT_TRUE(foco);
     EXPECT_EQ(foco->text(), QStringLiteral("p398"));
@@ -113,6 +118,8 @@ TEST(CadastrosTela, ListaLongaSoCriaAsEntradasVisiveisEAlcancaTodasPeloTeclado) 
     EXPECT_EQ(foco->text(), QStringLiteral("p399"));
     QTest::keyClick(foco, Qt::Key_Space);
     EXPECT_EQ(t.app._cad_paciente_sel, QStringLiteral("p399"));
+    QTest::keyClick(foco, Qt::Key_Down);
+    EXPECT_EQ(qobject_cast<QPushButton*>(QApplication::focusWidget())->text(), longo);
 
     // A new search starts again at the top with the entries it found.
     t.campo("inp_nome_busca")->setText(QStringLiteral("p01"));
