@@ -324,6 +324,10 @@ void MainApp::preencher_lista(QWidget* container, const QList<Linha>& linhas) {
         caixa->setSpacing(0);
         caixa->addStretch(1);
     }
+    // Filled while hidden: the rows are then shown and laid out once, instead of the list
+    // being laid out and repainted for each row that leaves or arrives.
+    const bool visivel = !container->isHidden();
+    container->hide();
     // Old rows leave the layout now and are deleted once the event that led here is over
     // (the press on one of their own buttons may be it).
     for (int i = caixa->count() - 1; i >= 0; --i) {
@@ -349,6 +353,7 @@ void MainApp::preencher_lista(QWidget* container, const QList<Linha>& linhas) {
         // The wrapped text's height is known once the row has been laid out.
         agendar(100, row, [row] { row->ajustar_altura_rotulo(); });
     }
+    container->setVisible(visivel);
 }
 
 void MainApp::atualizar_badge() {
