@@ -158,6 +158,55 @@ int main(int argc, char** argv) {
         });
         linha("cad_buscar, empty queries (every patient)", s_todos, t_lista, "listing the patient folders");
     }
+
+    // Listing every patient (empty queries) in the registry and in the agenda, the window
+    // shown, at a tenth of the patients and at all of them: the time should grow with the
+    // number of patients, no faster.
+    std::printf("\nevery patient listed, window shown (min and median of %d runs):\n", repeticoes);
+    main_app.janela()->show();
+    QApplication::processEvents();
+    struct Medida {
+        double min, mediana;
+    };
+    auto medir = [&](const std::function<void()>& f) {
+        std::vector<double> ts;
+        for (int r = 0; r <= repeticoes; ++r) {
+            QElapsedTimer t;
+            t.start();
+            f();
+            QApplication::processEvents();
+            if (r > 0) ts.push_back(static_cast<double>(t.nsecsElapsed()) / 1e6);  // the first warms up
+        }
+        std::sort(ts.begin(), ts.end());
+        return Medida{ts.front(), ts[ts.size() / 2]};
+    };
+    QTemporaryDir tmp_decimo;
+    const QString raiz_decimo = storage::patients_root(tmp_decimo.path());
+    const int decimo = std::max(1, n / 10);
+    for (int i = 0; i < decimo; ++i) QDir().mkpath(QDir(raiz_decimo).filePath(QStringLiteral("paciente_%1").arg(i)));
+    for (const char* tela : {"cadastrospage", "agendapage"}) {
+        main_app.mudar_tela(QString::fromLatin1(tela));
+        QApplication::processEvents();
+        const bool agenda = tela[0] == 'a';
+        auto listar = [&] {
+            if (agenda) main_app.ag_buscar_paciente(QString());
+            else main_app.cad_buscar();
+        };
+        // The same screen over the smaller data root: the program's data root is swapped by
+        // pointing the patients' folder at it through a link.
+        const QString pasta_pac = storage::patients_root(base);
+        const QString guardada = pasta_pac + QStringLiteral(".cheia");
+        QDir().rename(pasta_pac, guardada);
+        QFile::link(raiz_decimo, pasta_pac);
+        const Medida pequeno = medir(listar);
+        QFile::remove(pasta_pac);
+        QDir().rename(guardada, pasta_pac);
+        const Medida grande = medir(listar);
+        std::printf("%-12s %6d patients: min %8.2f ms  median %8.2f ms | %6d patients: min %8.2f ms  median %8.2f ms"
+                    " | x%.2f (median)\n",
+                    tela, decimo, pequeno.min, pequeno.mediana, n, grande.min, grande.mediana,
+                    grande.mediana / std::max(1e-9, pequeno.mediana));
+    }
     std::printf("\nremoving the data root...\n");
     std::fflush(stdout);
     return 0;

@@ -7,10 +7,17 @@
 namespace calculadora {
 
 namespace {
-// Text colour of the rows' labels: (0.0, 0.141, 1.0, 1).
-const QString kEstiloRotulo =
+const QColor kCorRotulo(0, 36, 255);
+// The sign shown instead of a missing icon, in the labels' colour.
+const QString kEstiloSinal =
     QStringLiteral("QLabel { color: rgba(0, 36, 255, 255); background: transparent; font-size: %1px; }");
 }  // namespace
+
+QString LinhaLista::estilo_rotulos(int corpo) {
+    // Text colour of the rows' labels: (0.0, 0.141, 1.0, 1).
+    return QStringLiteral("QLabel#lbl_linha { color: rgba(0, 36, 255, 255); background: transparent; font-size: %1px; }")
+        .arg(corpo);
+}
 
 LinhaLista::LinhaLista(const QString& texto, const QString& icone, const comum::Theme& theme,
                        int largura_inicial, QWidget* parent)
@@ -29,7 +36,11 @@ LinhaLista::LinhaLista(const QString& texto, const QString& icone, const comum::
     QFont fonte = m_rotulo->font();
     fonte.setPixelSize(corpo);
     m_rotulo->setFont(fonte);
-    m_rotulo->setStyleSheet(kEstiloRotulo.arg(corpo));
+    // The colour and size come from the window's stylesheet (its `lbl_linha` rule): a
+    // stylesheet of each row's own made every row parse and polish it again.
+    QPalette paleta = m_rotulo->palette();
+    paleta.setColor(QPalette::WindowText, kCorRotulo);
+    m_rotulo->setPalette(paleta);
     m_rotulo->ensurePolished();
 
     m_botao = new comum::ImageButton(this, comum::VarianteBotao::Quelvara);
@@ -41,11 +52,12 @@ LinhaLista::LinhaLista(const QString& texto, const QString& icone, const comum::
         const bool remover = icone.endsWith(QStringLiteral("lixeira.png"));
         m_botao->setText(remover ? QStringLiteral("✕") : QStringLiteral("+"));
         m_botao->setAlignment(Qt::AlignCenter);
-        m_botao->setStyleSheet(kEstiloRotulo.arg(corpo));
+        m_botao->setStyleSheet(kEstiloSinal.arg(corpo));
     }
 
     const int largura = std::max(largura_inicial, 2 * m_padding + m_spacing + m_icone + 40);
-    m_altura_rotulo = altura_texto(largura_rotulo(largura));
+    m_largura_medida = largura_rotulo(largura);
+    m_altura_rotulo = altura_texto(m_largura_medida);
     setFixedHeight(altura_linha_para(m_altura_rotulo));
     resize(largura, height());
     posicionar();
@@ -68,7 +80,13 @@ int LinhaLista::altura_linha_para(int altura_rotulo) const {
 }
 
 void LinhaLista::ajustar_altura_rotulo() {
-    m_altura_rotulo = altura_texto(largura_rotulo(width()));
+    // Wrapping the text again is needed only when the label's width changed since it was
+    // last measured.
+    const int lr = largura_rotulo(width());
+    if (lr != m_largura_medida) {
+        m_largura_medida = lr;
+        m_altura_rotulo = altura_texto(lr);
+    }
     const int h = altura_linha_para(m_altura_rotulo);
     if (h != height()) setFixedHeight(h);
     posicionar();

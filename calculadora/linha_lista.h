@@ -26,6 +26,9 @@ public:
     QLabel* rotulo() const { return m_rotulo; }
     comum::ImageButton* botao() const { return m_botao; }
 
+    // The stylesheet rule of the rows' labels, for the window's stylesheet.
+    static QString estilo_rotulos(int corpo);
+
     // Label width for a row `largura` pixels wide.
     int largura_rotulo(int largura) const;
 
@@ -48,6 +51,7 @@ private:
     int m_icone;
     int m_extra;  // 10 dp around the label's text
     int m_altura_rotulo = 0;
+    int m_largura_medida = -1;  // label width m_altura_rotulo was measured at
 };
 
 }  // namespace calculadora

@@ -17,6 +17,8 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
+#include <algorithm>
+#include <cmath>
 #include <stdexcept>
 
 namespace calculadora {
@@ -87,6 +89,9 @@ MainApp::MainApp(QString base, QObject* parent)
     m_janela->resize(kLarguraInicial, kAlturaInicial);
     m_janela->setMinimumSize(320, 480);
     m_layouts = std::make_unique<comum::Layouts>(m_base, telas::fabricas(), criar_widget);
+    // A screen is built when it is first opened: the ten specialty screens hold hundreds of
+    // wrapped buttons that would otherwise all be built (and measured) at start.
+    m_layouts->adiar_telas(true);
 }
 
 MainApp::~MainApp() { delete m_janela.data(); }
@@ -136,8 +141,22 @@ QWidget* MainApp::build() {
 
     ajustar_recursos(root);
     comum::ligar_acoes(root, this);
+    if (sm) {
+        // Whatever brings a screen to the front has built it already; this only covers a
+        // screen brought there some other way.
+        connect(sm, &QStackedWidget::currentChanged, this, [this](int i) { construir_tela(sm->widget(i)); });
+    }
     if (QWidget* inicial = tela(QStringLiteral("inicialpage")); inicial && sm) sm->setCurrentWidget(inicial);
     return root;
+}
+
+void MainApp::construir_tela(QWidget* t) const {
+    if (!m_layouts->preencher_tela(t)) return;
+    auto* self = const_cast<MainApp*>(this);
+    self->ajustar_imagens(t);
+    comum::ligar_acoes(t, self);
+    // A screen built after the cart changed shows its count at once.
+    if (kTelasComBadge.contains(t->objectName())) self->atualizar_badge();
 }
 
 void MainApp::ajustar_recursos(QWidget* raiz) {
@@ -149,7 +168,12 @@ void MainApp::ajustar_recursos(QWidget* raiz) {
     // shown, instead of all of them at start.
     QString qss = comum::aplicar_theme_qss(raiz->property("estilo").toString(), theme);
     qss.replace(QStringLiteral("url(icones/"), QStringLiteral("url(") + base_url + QStringLiteral("icones/"));
+    qss += QLatin1Char('\n') + LinhaLista::estilo_rotulos(std::max(1, static_cast<int>(std::lround(theme.BODY))));
     if (m_janela) m_janela->setStyleSheet(qss);
+    ajustar_imagens(raiz);
+}
+
+void MainApp::ajustar_imagens(QWidget* raiz) {
     const auto botoes = raiz->findChildren<comum::ImageButton*>();
     for (comum::ImageButton* b : botoes) {
         const QString fonte = b->source();
@@ -194,17 +218,25 @@ void MainApp::agendar(int ms, QObject* contexto, std::function<void()> f) {
 }
 
 QWidget* MainApp::tela(const QString& nome) const {
+    QWidget* achada = buscar_tela(nome);
+    // Whoever looks for a screen gets it built.
+    if (achada) construir_tela(achada);
+    return achada;
+}
+
+QWidget* MainApp::buscar_tela(const QString& nome) const {
     if (nome.isEmpty()) return nullptr;
+    QWidget* achada = nullptr;
     if (sm) {
-        for (int i = 0; i < sm->count(); ++i) {
-            if (sm->widget(i)->objectName() == nome) return sm->widget(i);
+        for (int i = 0; i < sm->count() && !achada; ++i) {
+            if (sm->widget(i)->objectName() == nome) achada = sm->widget(i);
         }
     }
-    if (root) {
+    if (!achada && root) {
         const auto achadas = root->findChildren<telas::Tela*>(nome);
-        if (!achadas.isEmpty()) return achadas.first();
+        if (!achadas.isEmpty()) achada = achadas.first();
     }
-    return nullptr;
+    return achada;
 }
 
 QWidget* MainApp::_w(const QString& nome_tela, const QString& id) const {
@@ -292,6 +324,10 @@ void MainApp::preencher_lista(QWidget* container, const QList<Linha>& linhas) {
         caixa->setSpacing(0);
         caixa->addStretch(1);
     }
+    // Filled while hidden: the rows are then shown and laid out once, instead of the list
+    // being laid out and repainted for each row that leaves or arrives.
+    const bool visivel = !container->isHidden();
+    container->hide();
     // Old rows leave the layout now and are deleted once the event that led here is over
     // (the press on one of their own buttons may be it).
     for (int i = caixa->count() - 1; i >= 0; --i) {
@@ -317,13 +353,16 @@ void MainApp::preencher_lista(QWidget* container, const QList<Linha>& linhas) {
         // The wrapped text's height is known once the row has been laid out.
         agendar(100, row, [row] { row->ajustar_altura_rotulo(); });
     }
+    container->setVisible(visivel);
 }
 
 void MainApp::atualizar_badge() {
     try {
         const QString contagem = QString::number(procedimentos.size());
         for (const QString& nome : kTelasComBadge) {
-            QWidget* badge = _w(nome, QStringLiteral("procedimentos_badge"));
+            // A screen not built yet gets its count when it is built.
+            QWidget* t = buscar_tela(nome);
+            QWidget* badge = t ? t->findChild<QWidget*>(QStringLiteral("procedimentos_badge")) : nullptr;
             if (!badge) continue;
             if (badge->metaObject()->indexOfProperty("text") < 0)
                 throw std::runtime_error(QStringLiteral("procedimentos_badge de %1 não mostra texto")

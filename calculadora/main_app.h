@@ -93,6 +93,12 @@ private:
     };
     void preencher_lista(QWidget* container, const QList<Linha>& linhas);
     void ajustar_recursos(QWidget* raiz);
+    // Icons and pictures of `raiz` named relative to the resource base, made absolute.
+    void ajustar_imagens(QWidget* raiz);
+    // Builds a screen whose layout was put off, binds its controls and fills its badge.
+    void construir_tela(QWidget* t) const;
+    // The screen named `nome`, built or not.
+    QWidget* buscar_tela(const QString& nome) const;
     void agendar(int ms, QObject* contexto, std::function<void()> f);
 
     QString m_base;

@@ -3,6 +3,7 @@
 #include "clinica_desktop/core/storage.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <algorithm>
 #include <utility>
@@ -15,27 +16,63 @@ QStringList pastas_pacientes(const QString& raiz) {
     if (raiz.isEmpty() || !dir.exists()) return {};
     const QStringList nomes =
         dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
-    // Sorted by the lower-case name; names equal in lower case keep a fixed order.
-    std::vector<std::pair<QString, QString>> chaves;
+    // Sorted by the lower-case name's code points (storage::menor_por_codigo); names equal in
+    // lower case keep a fixed order, by their own code points. The code points are taken once
+    // per name rather than in every comparison: with 10,000 patients the comparisons' copies
+    // made the sort the larger part of listing them.
+    struct Chave {
+        QList<uint> minusculo, original;
+        const QString* nome;
+    };
+    std::vector<Chave> chaves;
     chaves.reserve(static_cast<size_t>(nomes.size()));
-    for (const QString& n : nomes) chaves.emplace_back(n.toLower(), n);
-    std::sort(chaves.begin(), chaves.end(), [](const auto& a, const auto& b) {
-        if (a.first != b.first) return storage::menor_por_codigo(a.first, b.first);
-        return storage::menor_por_codigo(a.second, b.second);
+    for (const QString& n : nomes) chaves.push_back({n.toLower().toUcs4(), n.toUcs4(), &n});
+    std::sort(chaves.begin(), chaves.end(), [](const Chave& a, const Chave& b) {
+        if (a.minusculo != b.minusculo)
+            return std::lexicographical_compare(a.minusculo.begin(), a.minusculo.end(), b.minusculo.begin(),
+                                                b.minusculo.end());
+        return std::lexicographical_compare(a.original.begin(), a.original.end(), b.original.begin(),
+                                            b.original.end());
     });
     QStringList out;
     out.reserve(nomes.size());
-    for (auto& [chave, nome] : chaves) out << nome;
+    for (const Chave& c : chaves) out << *c.nome;
     return out;
 }
 
 namespace {
 
-// The trimmed CPF of a folder's record, or nullopt when the record is missing or unreadable.
-std::optional<QString> cpf_da_pasta(const QString& pasta) {
-    const auto ficha = core::ler_objeto_json(QDir(pasta).filePath(QStringLiteral("ficha.json")));
-    if (!ficha) return std::nullopt;
-    return core::texto_json(*ficha, "cpf").trimmed();
+// Whether the record's bytes may hold a CPF equal to `cpf_bytes`, so that parsing the file is
+// needed to tell. A CPF as it is typed (digits, dots, dashes, slashes, spaces) appears in the
+// record literally when it is stored as a string or as an integer. It can be hidden only by a
+// JSON escape (a backslash) or by a number written with an exponent, so a record with either
+// is parsed too. Most records of a search hold none of them and are skipped unparsed.
+bool pode_conter_cpf(const QByteArray& bytes, const QByteArray& cpf_bytes) {
+    if (bytes.contains(cpf_bytes) || bytes.contains('\\')) return true;
+    for (qsizetype i = 1; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        if ((c == 'e' || c == 'E') && bytes.at(i - 1) >= '0' && bytes.at(i - 1) <= '9') return true;
+    }
+    return false;
+}
+
+bool cpf_digitavel(const QString& cpf) {
+    return std::all_of(cpf.begin(), cpf.end(), [](QChar c) {
+        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') || c == QLatin1Char('-') ||
+               c == QLatin1Char('/') || c == QLatin1Char(' ');
+    });
+}
+
+// Whether the record of a folder holds the CPF `cpf_q` (trimmed, as typed). A missing or
+// unreadable record holds none.
+bool pasta_tem_cpf(const QString& pasta, const QString& cpf_q, const QByteArray& cpf_bytes, bool filtrar) {
+    QFile f(pasta + QStringLiteral("/ficha.json"));
+    if (!f.open(QIODevice::ReadOnly)) return false;
+    const QByteArray bytes = f.readAll();
+    if (filtrar && !pode_conter_cpf(bytes, cpf_bytes)) return false;
+    const auto ficha = core::analisar_json_opcional(bytes);
+    if (!ficha || !ficha->is_object()) return false;
+    return core::texto_json(*ficha, "cpf").trimmed() == cpf_q;
 }
 
 }  // namespace
@@ -44,14 +81,15 @@ QStringList buscar(const QString& raiz, const QString& nome, const QString& cpf)
     const QString nome_q = nome.trimmed();
     const QString filtro = nome_q.isEmpty() ? QString() : storage::slugify_name(nome_q);
     const QString cpf_q = cpf.trimmed();
-    const QDir dir(raiz);
+    const QByteArray cpf_bytes = cpf_q.toUtf8();
+    const bool filtrar = cpf_digitavel(cpf_q);
+    const QString raiz_barra = raiz + QLatin1Char('/');
 
     QStringList out;
     for (const QString& pasta : pastas_pacientes(raiz)) {
         if (!filtro.isEmpty() && !pasta.contains(filtro, Qt::CaseSensitive)) continue;
         if (!cpf_q.isEmpty()) {
-            const auto cpf_pasta = cpf_da_pasta(dir.filePath(pasta));
-            if (!cpf_pasta || *cpf_pasta != cpf_q) continue;
+            if (!pasta_tem_cpf(raiz_barra + pasta, cpf_q, cpf_bytes, filtrar)) continue;
         }
         out << pasta;
     }

@@ -349,18 +349,10 @@ void MainApp::ag_buscar_paciente(const QString& termo) {
     } catch (const std::exception& e) {
         comum::log_linha(QStringLiteral("[AGENDA] Falha ao buscar pacientes: %1").arg(QString::fromUtf8(e.what())));
     }
-    // Filled while hidden: the new buttons are then shown and laid out once, instead of the
-    // whole list being laid out again for each button shown.
-    const bool visivel = !lista->isHidden();
-    lista->hide();
-    QLayout* lay = esvaziar(lista);
-    for (const QString& slug : nomes) {
-        auto* b = botao_plano(slug, 36, "ag_paciente", lista);
-        connect(b, &QPushButton::clicked, this, [this, slug] { _ag_select_paciente(slug); });
-        lay->addWidget(b);
-    }
-    if (auto* caixa = qobject_cast<QBoxLayout*>(lay)) caixa->addStretch(1);
-    lista->setVisible(visivel);
+    // Only the entries in view exist as buttons: every patient of a large data folder lists
+    // at once.
+    listas_ui::ListaVirtual::de(lista, 36, "ag_paciente", [this](const QString& slug) { _ag_select_paciente(slug); })
+        ->definir(nomes);
     if (auto* rotulo = w<QLabel>(kTela, QStringLiteral("ag_lbl_sel"))) rotulo->setText(kSemPaciente);
 }
 

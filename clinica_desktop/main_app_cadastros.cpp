@@ -75,18 +75,10 @@ void MainApp::cad_atualizar_lista() { cad_buscar(); }
 void MainApp::_cad_preencher_lista_pacientes(const QStringList& nomes) {
     QWidget* lista = _cad_widgets()[2];
     if (!lista) return;
-    // Filled while hidden: the new buttons are then shown and laid out once, instead of the
-    // whole list being laid out again for each button shown.
-    const bool visivel = !lista->isHidden();
-    lista->hide();
-    QBoxLayout* lay = esvaziar(lista);
-    for (const QString& slug : nomes) {
-        auto* b = botao_lista(slug, "paciente", lista);
-        connect(b, &QPushButton::clicked, this, [this, slug] { cad_selecionar_paciente(slug); });
-        lay->addWidget(b);
-    }
-    lay->addStretch(1);
-    lista->setVisible(visivel);
+    // Only the entries in view exist as buttons: every patient of a large data folder lists
+    // at once.
+    listas_ui::ListaVirtual::de(lista, 36, "paciente", [this](const QString& slug) { cad_selecionar_paciente(slug); })
+        ->definir(nomes);
 }
 
 void MainApp::cad_selecionar_paciente(const QString& nome_slug) {
@@ -184,9 +176,8 @@ void MainApp::cad_limpar() {
     for (QWidget* w : {inp_nome, inp_cpf}) {
         if (auto* e = qobject_cast<QLineEdit*>(w)) e->clear();
     }
-    for (QWidget* l : {lista, lista_jsons}) {
-        if (l) esvaziar(l)->addStretch(1);
-    }
+    if (lista) _cad_preencher_lista_pacientes({});
+    if (lista_jsons) esvaziar(lista_jsons)->addStretch(1);
     if (auto* rotulo = qobject_cast<QLabel*>(lbl)) rotulo->setText(kSemPaciente);
     _cad_paciente_sel.clear();
 }

@@ -1,8 +1,11 @@
 #include "comum/botoes.h"
 
 #include <QAccessibleWidget>
+#include <QDateTime>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPixmapCache>
 #include <QResizeEvent>
 #include <QTextDocumentFragment>
 #include <QTimer>
@@ -121,7 +124,17 @@ ImageButton::ImageButton(QWidget* parent, VarianteBotao variante) : BotaoBase(pa
 void ImageButton::set_source(const QString& caminho) {
     m_source = caminho;
     m_original = QPixmap();
-    if (!caminho.isEmpty()) m_original.load(caminho);
+    if (!caminho.isEmpty()) {
+        // Lists show the same icon on every row: the file is decoded once and shared while it
+        // stays as it is (a file changed on disk gets a new key).
+        const QFileInfo info(caminho);
+        m_chave = QStringLiteral("%1|%2|%3")
+                      .arg(info.absoluteFilePath())
+                      .arg(info.lastModified().toMSecsSinceEpoch())
+                      .arg(info.size());
+        if (!QPixmapCache::find(m_chave, &m_original) && m_original.load(caminho))
+            QPixmapCache::insert(m_chave, m_original);
+    }
     atualizar_pixmap();
 }
 
@@ -136,7 +149,14 @@ void ImageButton::atualizar_pixmap() {
         if (!pixmap().isNull()) setPixmap(QPixmap());
         return;
     }
-    setPixmap(m_original.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    // The scaled picture is shared too: every row of a list has its icon at the same size.
+    const QString chave = QStringLiteral("%1|%2x%3").arg(m_chave).arg(width()).arg(height());
+    QPixmap escalado;
+    if (!QPixmapCache::find(chave, &escalado)) {
+        escalado = m_original.scaled(size(), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QPixmapCache::insert(chave, escalado);
+    }
+    setPixmap(escalado);
 }
 
 LabelButton::LabelButton(QWidget* parent, VarianteBotao variante) : BotaoBase(parent, variante) {

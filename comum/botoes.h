@@ -67,6 +67,7 @@ private:
     void atualizar_pixmap();
     QString m_source;
     QPixmap m_original;
+    QString m_chave;  // identifies the decoded picture in the shared cache
 };
 
 // A text label that behaves as a button.

@@ -1,5 +1,6 @@
 #include "comum/layouts.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 #include <QUiLoader>
+#include <QVariant>
 #include <QWidget>
 #include <QXmlStreamReader>
 
@@ -17,7 +19,32 @@ namespace comum {
 
 namespace {
 
-class Carregador : public QUiLoader {
+// Dynamic property of a screen whose page layout has not been built yet: the file's path.
+const char* const kLayoutPendente = "layout_pendente";
+
+// While it exists, the application's library paths are empty.
+class SemCaminhosDeBibliotecas {
+public:
+    SemCaminhosDeBibliotecas() : m_antes(QCoreApplication::libraryPaths()) { QCoreApplication::setLibraryPaths({}); }
+    ~SemCaminhosDeBibliotecas() { QCoreApplication::setLibraryPaths(m_antes); }
+    SemCaminhosDeBibliotecas(const SemCaminhosDeBibliotecas&) = delete;
+    SemCaminhosDeBibliotecas& operator=(const SemCaminhosDeBibliotecas&) = delete;
+
+private:
+    QStringList m_antes;
+};
+
+// A QUiLoader whose constructor finds no Qt Designer plugin to load.
+//
+// Our layouts use only Qt's own widgets and the classes created below. QUiLoader's constructor
+// loads every Qt Designer plugin under the library paths (the Qt Quick widget among them), which
+// maps the Qt Quick and QML libraries into the program; the paths are emptied while that
+// constructor runs (the argument lives until it has returned), and only then.
+struct BaseCarregador : public QUiLoader {
+    explicit BaseCarregador(const SemCaminhosDeBibliotecas& = SemCaminhosDeBibliotecas()) { clearPluginPaths(); }
+};
+
+class Carregador : public BaseCarregador {
 public:
     Carregador(const Layouts& layouts, const Layouts::CriarWidget& criar_widget,
                QWidget* raiz_existente)
@@ -122,9 +149,24 @@ QWidget* Layouts::criar_tela(const QString& classe, const QString& nome) const {
     if (fabrica == m_telas.constEnd()) return nullptr;
     QWidget* tela = (*fabrica)();
     const auto it = m_modelos.constFind(classe);
-    if (it != m_modelos.constEnd()) carregar_arquivo(*it, tela, nullptr);
+    if (it != m_modelos.constEnd()) {
+        if (m_adiar) tela->setProperty(kLayoutPendente, *it);
+        else carregar_arquivo(*it, tela, nullptr);
+    }
     tela->setObjectName(nome);
     return tela;
+}
+
+bool Layouts::preencher_tela(QWidget* tela) const {
+    if (!tela) return false;
+    const QString caminho = tela->property(kLayoutPendente).toString();
+    if (caminho.isEmpty()) return false;
+    tela->setProperty(kLayoutPendente, QVariant());
+    // The file names the screen's own object name; the one it was given stays.
+    const QString nome = tela->objectName();
+    carregar_arquivo(caminho, tela, nullptr);
+    tela->setObjectName(nome);
+    return true;
 }
 
 QWidget* Layouts::instanciar(const QString& nome, QWidget* parent) const {

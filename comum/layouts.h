@@ -35,6 +35,14 @@ public:
     // A new screen of `classe` named `nome`, filled from its page layout when one was loaded.
     QWidget* criar_tela(const QString& classe, const QString& nome) const;
 
+    // When set, a screen created later stays empty until preencher_tela is called for it
+    // (when it is first shown or looked into): a program with many screens then starts
+    // without building the ones the user has not opened.
+    void adiar_telas(bool adiar) { m_adiar = adiar; }
+    // Fills a screen created while adiar_telas was set from its page layout. True when it
+    // was filled now, false when it had nothing pending.
+    bool preencher_tela(QWidget* tela) const;
+
     // Instantiates any layout file (used for popups and list rows).
     QWidget* instanciar(const QString& nome, QWidget* parent = nullptr) const;
 
@@ -48,6 +56,7 @@ private:
     FabricasTela m_telas;
     CriarWidget m_criar_widget;
     QHash<QString, QString> m_modelos;  // screen class -> .ui path
+    bool m_adiar = false;
 };
 
 // Class of the root widget declared by a .ui file, or empty when unreadable.

@@ -23,6 +23,9 @@ struct Pacientes {
         ficha("bruno", R"({"cpf":"123.456.789-00")");  // broken JSON
         ficha("carla", R"(["123.456.789-00"])");       // not an object
         ficha("daniel", R"({"nome":"Daniel"})");
+        // CPFs that the bytes do not show as typed: an escaped digit, a number with an exponent.
+        ficha("fabio", R"({"cpf":"98765432\u0031"})");
+        ficha("gil", R"({"cpf":5.5E3})");
         QDir(raiz).mkpath(QStringLiteral("eva sem ficha"));
         QDir(raiz).mkpath(QStringLiteral("zé (2)"));
         base.escrever(QStringLiteral("dados_local/pacientes/arquivo_solto.json"), "{}");
@@ -36,7 +39,8 @@ TEST(BuscaCadastros, FiltrosDeNomeECpf) {
     Pacientes p;
     const QStringList todos = {QStringLiteral("Ana_Beatriz"), QStringLiteral("bruno"),
                                QStringLiteral("carla"),       QStringLiteral("daniel"),
-                               QStringLiteral("eva sem ficha"), QStringLiteral("jose_maria"),
+                               QStringLiteral("eva sem ficha"), QStringLiteral("fabio"),
+                               QStringLiteral("gil"),         QStringLiteral("jose_maria"),
                                QStringLiteral("maria_jose_santos"), QStringLiteral("zé (2)")};
     struct {
         const char* nome;
@@ -52,6 +56,8 @@ TEST(BuscaCadastros, FiltrosDeNomeECpf) {
         {"", "12345678900", {QStringLiteral("Ana_Beatriz"), QStringLiteral("jose_maria")}},
         {"santos", "12345678900", {}},
         {"eva", "123", {}},
+        {"", "987654321", {QStringLiteral("fabio")}},
+        {"", "5500.0", {QStringLiteral("gil")}},
         {"---", "", {}},  // slug "sem_nome"
     };
     for (const auto& c : casos) {

@@ -2,7 +2,9 @@
 // clearing, the footer, and exporting a record to the odontogram PDF.
 
 #include "../agenda/tela_teste.h"
+#include "acessivel.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -66,6 +68,69 @@ TEST(CadastrosTela, BuscaPelosCamposESelecaoListaAtendimentos) {
     EXPECT_TRUE(AppTeste::textos(t.wid("lista_pacientes")).isEmpty());
     EXPECT_EQ(t.texto("lbl_paciente_selecionado"), QStringLiteral("Paciente selecionado: —"));
     EXPECT_TRUE(t.app._cad_paciente_sel.isEmpty());
+}
+
+TEST(CadastrosTela, ListaLongaSoCriaAsEntradasVisiveisEAlcancaTodasPeloTeclado) {
+    Cadastros t;
+    const int n = 400;
+    for (int i = 0; i < n; ++i)
+        QDir().mkpath(t.base.em(t.pac(QStringLiteral("p%1").arg(i, 3, 10, QLatin1Char('0')))));
+    const QString longo = QStringLiteral("zuleica_maria_da_conceicao_albuquerque_de_vasconcelos");
+    QDir().mkpath(t.base.em(t.pac(longo)));
+    t.app.mudar_tela(kTela);
+    t.app.janela()->resize(1000, 700);
+    t.app.janela()->show();
+    apoio::esperar(20);
+    t.app.cad_buscar();
+    apoio::esperar(20);
+    QWidget* lista = t.wid("lista_pacientes");
+    const auto botoes = AppTeste::filhos(lista);
+    // A screenful of buttons, each with the fill and height of a patient entry, the whole
+    // list's height kept for the scroll bar.
+    ASSERT_FALSE(botoes.isEmpty());
+    EXPECT_LT(botoes.size(), 40);
+    EXPECT_EQ(botoes.first()->text(), QStringLiteral("p000"));
+    EXPECT_EQ(botoes.first()->height(), 36);
+    EXPECT_EQ(botoes.first()->property("item_lista").toString(), QStringLiteral("paciente"));
+    EXPECT_GE(lista->height(), n * 36);
+    // The column is as wide as the longest name's button, as it was with every button in it.
+    EXPECT_GE(lista->width(), botoes.first()->fontMetrics().horizontalAdvance(longo));
+
+    // End, then Up: the focus reaches the last entries, which come into view, named by
+    // their text for a screen reader.
+    botoes.first()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
+    auto* foco = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    ASSERT_TRUE(foco);
+    EXPECT_EQ(foco->text(), longo);
+    QTest::keyClick(foco, Qt::Key_Up);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
+    foco = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    ASSERT_TRUE(foco);
+    EXPECT_EQ(foco->text(), QStringLiteral("p398"));
+    EXPECT_EQ(apoio::nome_acessivel(foco), QStringLiteral("p398"));
+    EXPECT_TRUE(foco->isVisible());
+    EXPECT_LT(AppTeste::filhos(lista).size(), 40);
+    // Tab goes on to the next entry; space chooses it.
+    QTest::keyClick(foco, Qt::Key_Tab);
+    foco = qobject_cast<QPushButton*>(QApplication::focusWidget());
+    ASSERT_TRUE(foco);
+    EXPECT_EQ(foco->text(), QStringLiteral("p399"));
+    QTest::keyClick(foco, Qt::Key_Space);
+    EXPECT_EQ(t.app._cad_paciente_sel, QStringLiteral("p399"));
+    QTest::keyClick(foco, Qt::Key_Down);
+    EXPECT_EQ(qobject_cast<QPushButton*>(QApplication::focusWidget())->text(), longo);
+
+    // A new search starts again at the top with the entries it found.
+    t.campo("inp_nome_busca")->setText(QStringLiteral("p01"));
+    t.app.cad_buscar();
+    const QStringList achados = AppTeste::textos(lista);
+    ASSERT_FALSE(achados.isEmpty());
+    EXPECT_LE(achados.size(), 10);
+    for (qsizetype k = 0; k < achados.size(); ++k)
+        EXPECT_EQ(achados.at(k), QStringLiteral("p01%1").arg(k));
+    QTest::mouseClick(AppTeste::filhos(lista).at(3), Qt::LeftButton);
+    EXPECT_EQ(t.app._cad_paciente_sel, QStringLiteral("p013"));
 }
 
 TEST(CadastrosTela, RodapeDaClinica) {

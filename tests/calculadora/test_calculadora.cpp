@@ -138,6 +138,7 @@ TEST_F(Calculadora, SemLayoutPrincipalNenhumaJanelaAbre) {
 // name the entry shows.
 TEST_F(Calculadora, ControlesDosLayoutsChamamOperacoesExistentes) {
     iniciar();
+    for (const QString& p : kPaginas) app->tela(p);  // each screen is built when first looked up
     int entradas = 0;
     for (QWidget* w : app->root->findChildren<QWidget*>()) {
         const QString acao = w->property("acao").toString();
@@ -370,12 +371,39 @@ TEST_F(Calculadora, FalhaNumBadgeEncerraAPassada) {
 )";
     base.escrever("kv/menupage.ui", menu);
     iniciar();
+    for (const QString& p : kTelasComBadge) app->tela(p);
     testing::internal::CaptureStdout();
     app->adicionar_procedimento(126.06);
     const QString log = QString::fromStdString(testing::internal::GetCapturedStdout());
     EXPECT_TRUE(log.startsWith(QStringLiteral("Erro ao atualizar badge: "))) << log.toStdString();
     EXPECT_EQ(app->procedimentos.size(), 1);
     EXPECT_EQ(texto("pesquisapage", "procedimentos_badge"), "0");
+}
+
+TEST_F(Calculadora, TelaConstruidaAoAbrirComBadgeEControlesLigados) {
+    // A screen is built when first opened: not at start, and once built it shows the cart's
+    // count and its buttons add to the cart.
+    iniciar();
+    QWidget* cirurgia = app->root->findChild<QWidget*>(QStringLiteral("cirurgiapage"));
+    ASSERT_TRUE(cirurgia);
+    auto entrada_de = [&] {
+        QWidget* achada = nullptr;
+        for (auto* w : cirurgia->findChildren<QWidget*>()) {
+            if (w->property("acao").toString() == QLatin1String("adicionar_procedimento")) achada = w;
+        }
+        return achada;
+    };
+    EXPECT_FALSE(entrada_de());
+    app->adicionar_procedimento(126.06);
+    app->mudar_tela("cirurgiapage");
+    EXPECT_EQ(app->tela_atual(), QStringLiteral("cirurgiapage"));
+    EXPECT_EQ(texto("cirurgiapage", "procedimentos_badge"), "1");
+    QWidget* entrada = entrada_de();
+    ASSERT_TRUE(entrada);
+    apoio::esperar(20);
+    pressionar(entrada);
+    EXPECT_EQ(app->procedimentos.size(), 2);
+    EXPECT_EQ(texto("cirurgiapage", "procedimentos_badge"), "2");
 }
 
 }  // namespace
