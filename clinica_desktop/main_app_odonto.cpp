@@ -28,6 +28,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <future>
 
 namespace {
 
@@ -562,12 +563,30 @@ void MainApp::odonto_abrir_pasta_paciente_atual() {
 void MainApp::salvar_odontograma_atual() {
     try {
         const QString pasta = storage::patient_folder(m_base, _paciente_atual(), QStringLiteral("odontograma"));
-        const auto [json_path, ts] = storage::save_odonto_json(pasta, mapa_modo, marcacoes, snapshot_hide_points);
-        const QString png_path = QDir(pasta).filePath(QStringLiteral("odontograma_%1.png").arg(ts));
+        storage::RegistroOdonto registro =
+            storage::preparar_odonto_json(pasta, mapa_modo, marcacoes, snapshot_hide_points);
+        // The record's JSON is written and synced on another thread while the chart is drawn and
+        // encoded here, so waiting for the disk costs no time of its own. The picture is written
+        // only once the JSON is on the disk, as before.
+        auto gravacao = std::async(std::launch::async | std::launch::deferred,
+                                   [&registro] { storage::gravar_odonto_json(registro); });
+        const bool marcadores_visiveis = show_hotspots;
         const OdoWidgets o = _get_odo_widgets();
-        storage::snapshot_png(o.mapa_area, o.overlay_container, png_path, false,
-                              [this](bool ativo) { toggle_hotspots(ativo); });
-        comum::log_linha(QStringLiteral("[ODO] Salvo:\n  %1\n  %2").arg(json_path, png_path));
+        QString erro_png;
+        const QByteArray png = storage::codificar_snapshot_png(o.mapa_area, o.overlay_container, false,
+                                                               [this](bool ativo) { toggle_hotspots(ativo); }, erro_png);
+        try {
+            gravacao.get();
+        } catch (...) {
+            // No record was saved: the markers go back to how the user had them.
+            toggle_hotspots(marcadores_visiveis);
+            throw;
+        }
+        // The picture takes the record's name, which a save of the same second may have numbered.
+        const QString png_path = QDir(pasta).filePath(QStringLiteral("odontograma_%1.png").arg(registro.ts));
+        if (png.isEmpty()) comum::log_linha(QStringLiteral("[SNAPSHOT] Falha ao gerar PNG: %1").arg(erro_png));
+        else storage::gravar_snapshot_png(png_path, png);
+        comum::log_linha(QStringLiteral("[ODO] Salvo:\n  %1\n  %2").arg(registro.caminho, png_path));
     } catch (const std::exception& e) {
         // The record could not be written: the chart stays as it is, and the user must know.
         comum::log_linha(QStringLiteral("[ODO] Falha ao salvar: %1").arg(QString::fromUtf8(e.what())));

@@ -33,8 +33,8 @@ QString paciente_do_registro(const QString& base_dir) {
     return titulo_slug(info.dir().dirName());
 }
 
-std::pair<QString, QString> save_odonto_json(const QString& base_dir, const QString& modo,
-                                             const core::Json& marcacoes, bool snapshot_hide_points) {
+RegistroOdonto preparar_odonto_json(const QString& base_dir, const QString& modo, const core::Json& marcacoes,
+                                    bool snapshot_hide_points) {
     criar_pasta(base_dir);
     const QDateTime momento = agora();
     const QString ts = momento.toString(QStringLiteral("yyyyMMdd_HHmmss"));
@@ -46,11 +46,17 @@ std::pair<QString, QString> save_odonto_json(const QString& base_dir, const QStr
     registro["criado_em"] = core::u8(momento.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
     registro["snapshot_hide_points"] = snapshot_hide_points;
 
+    const QString caminho = QDir(base_dir).filePath(QStringLiteral("odontograma_%1.json").arg(ts));
+    return {caminho, ts, core::serializar_json(registro)};
+}
+
+void gravar_odonto_json(RegistroOdonto& registro) {
     // Two computers may save a chart of the same patient in the same second. Every save of
     // that second takes the lock of the second's first name, so they pick their names one after
     // the other: the first gets "odontograma_{ts}", the next "odontograma_{ts}_2", and so on.
     // A name counts as taken while its record or its picture exists.
-    const QDir pasta(base_dir);
+    const QString ts = registro.ts;
+    const QDir pasta = QFileInfo(registro.caminho).dir();
     const core::TravaArquivo trava(pasta.filePath(QStringLiteral("odontograma_%1.json").arg(ts)),
                                    QStringLiteral("O odontograma deste paciente"));
     QString nome = ts;
@@ -59,8 +65,16 @@ std::pair<QString, QString> save_odonto_json(const QString& base_dir, const QStr
          ++n)
         nome = QStringLiteral("%1_%2").arg(ts).arg(n);
     const QString caminho = pasta.filePath(QStringLiteral("odontograma_%1.json").arg(nome));
-    core::gravar_json_atomico(caminho, registro);
-    return {caminho, nome};
+    core::gravar_arquivo_atomico(caminho, registro.bytes);
+    registro.caminho = caminho;
+    registro.ts = nome;
+}
+
+std::pair<QString, QString> save_odonto_json(const QString& base_dir, const QString& modo,
+                                             const core::Json& marcacoes, bool snapshot_hide_points) {
+    RegistroOdonto registro = preparar_odonto_json(base_dir, modo, marcacoes, snapshot_hide_points);
+    gravar_odonto_json(registro);
+    return {registro.caminho, registro.ts};
 }
 
 core::Json load_odonto_json(const QString& path) {
@@ -81,9 +95,10 @@ core::Json load_odonto_json(const QString& path) {
     }
 }
 
-bool snapshot_png(QWidget* mapa_area, QWidget* overlay_container, const QString& dest_path,
-                  bool hide_points, const std::function<void(bool)>& toggle_points) {
+QByteArray codificar_snapshot_png(QWidget* mapa_area, QWidget* overlay_container, bool hide_points,
+                                  const std::function<void(bool)>& toggle_points, QString& erro) {
     alternar_sem_falhar(toggle_points, !hide_points);
+    QByteArray png;
     try {
         if (!mapa_area) throw ErroArquivo("área do mapa inexistente");
         const QSize tamanho = mapa_area->size();
@@ -103,23 +118,41 @@ bool snapshot_png(QWidget* mapa_area, QWidget* overlay_container, const QString&
                 overlay_container->render(&pintor, desvio, QRegion(), QWidget::DrawChildren);
             }
         }
-        const QImage rgba = alvo.convertToFormat(QImage::Format_ARGB32);
+        // PNG stores straight alpha: the picture is converted where it lies, without a second
+        // picture of the same size (a maximised chart is several megabytes).
+        alvo.convertTo(QImage::Format_ARGB32);
 
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!alvo.save(&buffer, "PNG")) throw ErroArquivo("falha ao codificar o PNG");
+    } catch (const std::exception& e) {
+        erro = QString::fromUtf8(e.what());
+        png.clear();
+    }
+    alternar_sem_falhar(toggle_points, true);
+    return png;
+}
+
+bool gravar_snapshot_png(const QString& dest_path, const QByteArray& png) {
+    try {
         criar_pasta(QFileInfo(dest_path).absolutePath());
-        QByteArray png;
-        {
-            QBuffer buffer(&png);
-            buffer.open(QIODevice::WriteOnly);
-            if (!rgba.save(&buffer, "PNG")) throw ErroArquivo("falha ao codificar o PNG");
-        }
         core::gravar_arquivo_atomico(dest_path, png);
     } catch (const std::exception& e) {
         comum::log_linha(QStringLiteral("[SNAPSHOT] Falha ao gerar PNG: %1").arg(QString::fromUtf8(e.what())));
-        alternar_sem_falhar(toggle_points, true);
         return false;
     }
-    alternar_sem_falhar(toggle_points, true);
     return true;
+}
+
+bool snapshot_png(QWidget* mapa_area, QWidget* overlay_container, const QString& dest_path,
+                  bool hide_points, const std::function<void(bool)>& toggle_points) {
+    QString erro;
+    const QByteArray png = codificar_snapshot_png(mapa_area, overlay_container, hide_points, toggle_points, erro);
+    if (png.isEmpty()) {
+        comum::log_linha(QStringLiteral("[SNAPSHOT] Falha ao gerar PNG: %1").arg(erro));
+        return false;
+    }
+    return gravar_snapshot_png(dest_path, png);
 }
 
 std::optional<QDateTime> tempo_registro(const QString& path) {

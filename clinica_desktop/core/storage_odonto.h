@@ -4,6 +4,7 @@
 // "odontograma_{ts}.png" (a picture of the chart as it stood on the screen).
 #include "clinica_desktop/core/json_io.h"
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QString>
 #include <functional>
@@ -30,6 +31,24 @@ std::pair<QString, QString> save_odonto_json(const QString& base_dir, const QStr
                                              const core::Json& marcacoes = core::Json(),
                                              bool snapshot_hide_points = true);
 
+// A record ready to be written: the path of "odontograma_{ts}.json", its ts and its bytes.
+// Once written, `caminho` and `ts` are the name it was given ("{ts}_2", ... in a taken second).
+struct RegistroOdonto {
+    QString caminho;
+    QString ts;
+    QByteArray bytes;
+};
+
+// Everything save_odonto_json does but the write itself: the folder is created, the time taken
+// and the record serialised. The chart's save writes it while the picture is being encoded.
+RegistroOdonto preparar_odonto_json(const QString& base_dir, const QString& modo, const core::Json& marcacoes,
+                                    bool snapshot_hide_points);
+
+// The write of save_odonto_json: under the lock of the second's first name, the record takes the
+// first free name of its second and is written atomically; `registro` then holds that name.
+// Raises ErroArquivo (ArquivoOcupado when the lock stays taken).
+void gravar_odonto_json(RegistroOdonto& registro);
+
 // The parsed content of a record, without any check of its keys or types. Raises ErroArquivo
 // when the file is missing or unreadable, or holds no valid JSON.
 core::Json load_odonto_json(const QString& path);
@@ -43,6 +62,14 @@ core::Json load_odonto_json(const QString& path);
 // and gives false.
 bool snapshot_png(QWidget* mapa_area, QWidget* overlay_container, const QString& dest_path,
                   bool hide_points, const std::function<void(bool)>& toggle_points);
+
+// The two halves of snapshot_png. codificar_snapshot_png renders and encodes the picture (with
+// the same calls of `toggle_points`) and gives its PNG bytes, or an empty array with the reason
+// in `erro`; it logs nothing. gravar_snapshot_png writes the bytes atomically (the folder
+// created when missing); a failure logs "[SNAPSHOT] Falha ao gerar PNG: ..." and gives false.
+QByteArray codificar_snapshot_png(QWidget* mapa_area, QWidget* overlay_container, bool hide_points,
+                                  const std::function<void(bool)>& toggle_points, QString& erro);
+bool gravar_snapshot_png(const QString& dest_path, const QByteArray& png);
 
 // The time a record belongs to, taken from its file name: the first run of eight digits, an
 // underscore and six digits in the name without extension, read as yyyyMMdd and HHmmss local

@@ -1,9 +1,13 @@
 // Saving the chart as a record pair, loading records back (also bad ones), and the chooser.
 
 #include "apoio_odonto.h"
+#include "clinica_desktop/core/trava.h"
+#include "relogio.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QImage>
@@ -111,6 +115,40 @@ TEST(SalvarOdonto, PastaQueNaoAceitaGravar) {
     EXPECT_NE(o.app->janela()->findChild<QWidget*>(QStringLiteral("popup_mensagem")), nullptr);
     EXPECT_EQ(o.app->marcacoes.size(), 1u);
     EXPECT_EQ(o.base.ler(QStringLiteral("dados_local/pacientes/sem_nome/odontograma")), QByteArray("x"));
+}
+
+// The record's JSON is written while the picture is being made: when that write fails, no
+// picture is kept either, nothing says it was, and the markers stay as the user had them.
+TEST(SalvarOdonto, RegistroQueNaoPodeSerGravado) {
+    Odonto o;
+    o.anotar(QStringLiteral("11"), QStringLiteral("a"));
+    o.app->toggle_hotspots(false);
+    const apoio::RelogioFixo relogio(QDateTime(QDate(2025, 3, 14), QTime(9, 30, 0)));
+    // Another computer holds the lock of the second's record name for longer than the wait.
+    const QString pasta = pasta_odonto(o, "sem_nome");
+    ASSERT_TRUE(QDir().mkpath(pasta));
+    core::TemposTrava tempos;
+    tempos.espera_ms = 200;
+    tempos.abandono_ms = 60000;
+    core::definir_tempos_trava(tempos);
+    struct Restaura {
+        ~Restaura() { core::definir_tempos_trava({}); }
+    } restaura;
+    {
+        QFile trava(core::caminho_da_trava(pasta + QStringLiteral("/odontograma_20250314_093000.json")));
+        ASSERT_TRUE(trava.open(QIODevice::WriteOnly));
+        trava.write(R"({"computador": "CONSULTORIO2", "processo": 4242, "desde": "2025-03-14T09:29:59", "id": "x", "renovacao": 0})");
+    }
+    testing::internal::CaptureStdout();
+    o.app->salvar_odontograma_atual();
+    const std::string saida = testing::internal::GetCapturedStdout();
+    EXPECT_NE(saida.find("[ODO] Falha ao salvar: "), std::string::npos) << saida;
+    EXPECT_EQ(saida.find("[ODO] Salvo:"), std::string::npos) << saida;
+    EXPECT_EQ(saida.find("[SNAPSHOT]"), std::string::npos) << saida;
+    EXPECT_FALSE(QFileInfo::exists(pasta + QStringLiteral("/odontograma_20250314_093000.png")));
+    EXPECT_NE(o.app->janela()->findChild<QWidget*>(QStringLiteral("popup_mensagem")), nullptr);
+    for (auto* m : o.marcadores()) EXPECT_FALSE(m->indicator_visible());
+    EXPECT_FALSE(o.w<QCheckBox>("chk_odo_marcadores")->isChecked());
 }
 
 TEST(CarregarOdonto, RegistrosRuinsOuIncompletos) {
