@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <algorithm>
 #include <cstdio>
@@ -59,6 +60,45 @@ inline void copiar_layouts(const QString& dist, const QString& base) {
     for (const QString& ui : QDir(dist + QStringLiteral("/kv")).entryList({QStringLiteral("*.ui")}, QDir::Files))
         QFile::copy(dist + QStringLiteral("/kv/") + ui, base + QStringLiteral("/kv/") + ui);
     QFile::copy(dist + QStringLiteral("/tema.qss"), base + QStringLiteral("/tema.qss"));
+}
+
+// Copies the folder `de` with everything under it into `para`.
+inline void copiar_arvore(const QString& de, const QString& para) {
+    QDir().mkpath(para);
+    for (const QFileInfo& i : QDir(de).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
+        const QString destino = QDir(para).filePath(i.fileName());
+        if (i.isDir()) copiar_arvore(i.absoluteFilePath(), destino);
+        else QFile::copy(i.absoluteFilePath(), destino);
+    }
+}
+
+// A copy of the assembled program folder `dist` in `pasta`, with an empty data folder whose
+// preferences open the consulting room at once.
+inline void pasta_do_consultorio(const QString& dist, const QString& pasta) {
+    copiar_arvore(dist, pasta);
+    QDir(pasta + QStringLiteral("/dados_local")).removeRecursively();
+    QDir().mkpath(pasta + QStringLiteral("/dados_local/config"));
+    escrever(pasta + QStringLiteral("/dados_local/config/app_prefs.json"),
+             R"({"ambiente": "consultorio", "consultorio": "sala 1", "remember_last": true})");
+}
+
+// The times of one side of a comparison, in ms.
+struct Tempos {
+    std::vector<double> ms;
+    double minimo() const { return *std::min_element(ms.begin(), ms.end()); }
+    double mediana() const {
+        auto v = ms;
+        std::sort(v.begin(), v.end());
+        return v[v.size() / 2];
+    }
+};
+
+// The time of one run of `f`, in ms.
+inline double medir(const std::function<void()>& f) {
+    QElapsedTimer t;
+    t.start();
+    f();
+    return static_cast<double>(t.nsecsElapsed()) / 1e6;
 }
 
 }  // namespace bench

@@ -9,6 +9,7 @@
 #include "clinica_desktop/core/json_io.h"
 #include "clinica_desktop/core/storage.h"
 #include "clinica_desktop/main_app.h"
+#include "apoio_bench.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -24,33 +25,10 @@
 #include <unistd.h>
 #include <vector>
 
+using bench::medir;
+using bench::Tempos;
+
 namespace {
-
-void copiar_arvore(const QString& de, const QString& para) {
-    QDir().mkpath(para);
-    for (const QFileInfo& i : QDir(de).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot)) {
-        const QString destino = QDir(para).filePath(i.fileName());
-        if (i.isDir()) copiar_arvore(i.absoluteFilePath(), destino);
-        else QFile::copy(i.absoluteFilePath(), destino);
-    }
-}
-
-struct Tempos {
-    std::vector<double> ms;
-    double minimo() const { return *std::min_element(ms.begin(), ms.end()); }
-    double mediana() const {
-        auto v = ms;
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    }
-};
-
-double medir(const std::function<void()>& f) {
-    QElapsedTimer t;
-    t.start();
-    f();
-    return static_cast<double>(t.nsecsElapsed()) / 1e6;
-}
 
 // The save prints its log line on standard output; it is kept out of the benchmark's table.
 class SemSaida {
@@ -80,13 +58,7 @@ int main(int argc, char** argv) {
     const int repeticoes = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
 
     QTemporaryDir tmp;
-    copiar_arvore(QStringLiteral(BENCH_DIST), tmp.path());
-    QDir(tmp.filePath(QStringLiteral("dados_local"))).removeRecursively();
-    QDir().mkpath(tmp.filePath(QStringLiteral("dados_local/config")));
-    QFile prefs(tmp.filePath(QStringLiteral("dados_local/config/app_prefs.json")));
-    prefs.open(QIODevice::WriteOnly);
-    prefs.write(R"({"ambiente": "consultorio", "consultorio": "sala 1", "remember_last": true})");
-    prefs.close();
+    bench::pasta_do_consultorio(QStringLiteral(BENCH_DIST), tmp.path());
 
     MainApp clinica(tmp.path());
     clinica.iniciar();
