@@ -1,5 +1,6 @@
-// A process writing a record in a loop is killed (SIGKILL) at random moments: every time the
-// record is a whole version, old or new, and the next write leaves no temporary file.
+// A process writing a record in a loop is killed (SIGKILL) at random moments within the time a
+// write takes: every time the record is a whole version, old or new, and the next write leaves no
+// temporary file.
 
 #include "apoio.h"
 #include "clinica_desktop/core/json_io.h"
@@ -8,6 +9,7 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QThread>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,12 +25,13 @@ TEST(GravacaoInterrompida, CadaMorteDeixaUmaVersaoInteira) {
         QProcess gravador;
         gravador.start(QStringLiteral(GRAVADOR_EM_LACO), {registro});
         ASSERT_TRUE(gravador.waitForReadyRead(10000));
-        QThread::usleep(sorteio.bounded(1, 20000));
+        // The kill lands somewhere in the next two writes, as long as a write takes here now.
+        const qint64 escrita_us = gravador.readLine().trimmed().split(' ').value(1).toLongLong();
+        QThread::usleep(sorteio.bounded(1, static_cast<int>(std::clamp<qint64>(2 * escrita_us, 20000, 2000000))));
         gravador.kill();
         ASSERT_TRUE(gravador.waitForFinished(10000));
 
         const auto lido = core::analisar_json_opcional(base.ler(QStringLiteral("ficha.json")));
-        if (!QFile::exists(registro)) continue;  // killed before its first version
         ASSERT_TRUE(lido && lido->is_object()) << "a torn or invalid record";
         const long n = (*lido)["n"].get<long>();
         EXPECT_EQ((*lido)["dados"], std::string(200000, static_cast<char>('a' + n % 26)));
