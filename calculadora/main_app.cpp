@@ -17,8 +17,14 @@
 #include <QScreen>
 #include <QStackedWidget>
 #include <QTimer>
+
+#ifdef QUELVARA_XCB
+#include <xcb/xcb.h>
+#endif
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <optional>
 #include <stdexcept>
 
 namespace calculadora {
@@ -26,6 +32,54 @@ namespace calculadora {
 const QString MainApp::title = QStringLiteral("Quelvara Desktop — Orçamento");
 
 namespace {
+
+// Holds the X server for this program alone while it lives (no other program's request is
+// carried out meanwhile) and sends the release, with everything asked before it, when it
+// ends. Requests go on Qt's own connection, so a move made by a widget meanwhile is carried
+// out inside the hold. Elsewhere (Windows, where a placement from another program waits for
+// this thread's messages anyway; the offscreen platform) it does nothing.
+class ServidorRetido {
+public:
+    ServidorRetido() {
+#ifdef QUELVARA_XCB
+        if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) m_con = x11->connection();
+        if (m_con) xcb_grab_server(m_con);
+#endif
+    }
+    ~ServidorRetido() {
+#ifdef QUELVARA_XCB
+        if (!m_con) return;
+        xcb_ungrab_server(m_con);
+        xcb_flush(m_con);
+#endif
+    }
+    ServidorRetido(const ServidorRetido&) = delete;
+    ServidorRetido& operator=(const ServidorRetido&) = delete;
+
+    // The window's size as the server has it now, which may be newer than what the widget
+    // has been told; none when it cannot be read.
+    std::optional<QSize> tamanho_no_servidor([[maybe_unused]] QWidget& janela) const {
+#ifdef QUELVARA_XCB
+        if (!m_con) return std::nullopt;
+        const auto id = static_cast<xcb_window_t>(janela.winId());
+        xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(m_con, xcb_get_geometry(m_con, id), nullptr);
+        if (!g) return std::nullopt;
+        const QSize tamanho(g->width, g->height);
+        std::free(g);
+        // The server counts device pixels, the widget logical ones.
+        const qreal escala = janela.devicePixelRatioF();
+        return escala > 0 ? QSize(qRound(tamanho.width() / escala), qRound(tamanho.height() / escala)) : tamanho;
+#else
+        return std::nullopt;
+#endif
+    }
+
+private:
+#ifdef QUELVARA_XCB
+    xcb_connection_t* m_con = nullptr;
+#endif
+};
+
 
 // Page layouts, in the order they are loaded; the main layout comes after them.
 const QStringList kPaginas = {
@@ -197,7 +251,13 @@ void MainApp::centralizar_janela() {
         // this program gave it has been placed by someone else, and centring it now would
         // undo that placement.
         QGuiApplication::sync();
-        if (m_tamanho_proprio.isValid() && m_janela->size() != m_tamanho_proprio) return;
+        // Under X11 the check and the move must also reach the server as one step: a
+        // placement that arrives between them (while this program paints its first frame,
+        // on a busy machine) would otherwise be undone by a move made on the old size, after
+        // the clinic program has stopped watching.
+        const ServidorRetido retido;
+        const QSize atual = retido.tamanho_no_servidor(*m_janela).value_or(m_janela->size());
+        if (m_tamanho_proprio.isValid() && atual != m_tamanho_proprio) return;
         const QRect tela_px = principal->geometry();
         const QRect janela_px = m_janela->frameGeometry();
         // Integer division truncates toward zero; a window larger than the screen gets a
@@ -205,9 +265,6 @@ void MainApp::centralizar_janela() {
         const int esquerda = (tela_px.width() - janela_px.width()) / 2;
         const int topo = (tela_px.height() - janela_px.height()) / 2;
         m_janela->move(tela_px.x() + esquerda, tela_px.y() + topo);
-        // Send the move now rather than after the first frame has been painted: the check
-        // above and the move must reach the window system together.
-        QGuiApplication::sync();
     } catch (const std::exception& e) {
         comum::log_linha(QStringLiteral("[ERRO] Falha ao centralizar janela: %1").arg(QString::fromUtf8(e.what())));
     }

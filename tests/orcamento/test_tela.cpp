@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QDoubleSpinBox>
+#include <QElapsedTimer>
 #include <QRegularExpression>
 #include <QLabel>
 #include <QLineEdit>
@@ -152,13 +153,22 @@ TEST_F(Orcamento, EnterNoCampoAgeUmaVez) {
         campo->setText(QString::fromLatin1(c.texto));
         testing::internal::CaptureStdout();
         QTest::keyClick(campo, Qt::Key_Return);
+        // The success message opens a moment after the popup closes: wait for it (a second
+        // trigger would have scheduled its own at the same moment), then let the loop run on.
+        QElapsedTimer espera;
+        espera.start();
+        while (mensagens().isEmpty() && espera.elapsed() < 5000) apoio::esperar(10);
         apoio::esperar(50);
         const QString log = QString::fromStdString(testing::internal::GetCapturedStdout());
         EXPECT_EQ(log.count(QStringLiteral("[ORÇAMENTO] Salvo para")), c.gravacoes) << log.toStdString();
         EXPECT_EQ(popup_valor() != nullptr, c.fica_aberto);
-        EXPECT_LE(mensagens().size(), 1) << "one message, not one per trigger";
+        EXPECT_EQ(mensagens().size(), 1) << "one message, not one per trigger";
         if (QWidget* aberto = popup_valor())
             aberto->findChild<QPushButton*>(QStringLiteral("btn_orc_cancelar"))->click();
+        // This case's message must not be counted as the next one's.
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() == QLatin1String("popup_mensagem")) w->close();
+        }
         apoio::esperar(20);
     }
 }
