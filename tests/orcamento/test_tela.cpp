@@ -63,8 +63,16 @@ struct Orcamento : testing::Test {
         if (!p) return nullptr;
         p->findChild<QLineEdit*>(QStringLiteral("inp_orc_valor_final"))->setText(texto);
         p->findChild<QPushButton*>(QStringLiteral("btn_orc_salvar"))->click();
-        apoio::esperar(400);
+        esperar_mensagem();
         return p;
+    }
+    // Every save ends in a message, the success one a moment after the popup closes: wait
+    // for it, then let the loop run on a little (a second message would come at once).
+    void esperar_mensagem() const {
+        QElapsedTimer espera;
+        espera.start();
+        while (mensagens().isEmpty() && espera.elapsed() < 5000) apoio::esperar(10);
+        apoio::esperar(50);
     }
 };
 
@@ -153,12 +161,7 @@ TEST_F(Orcamento, EnterNoCampoAgeUmaVez) {
         campo->setText(QString::fromLatin1(c.texto));
         testing::internal::CaptureStdout();
         QTest::keyClick(campo, Qt::Key_Return);
-        // The success message opens a moment after the popup closes: wait for it (a second
-        // trigger would have scheduled its own at the same moment), then let the loop run on.
-        QElapsedTimer espera;
-        espera.start();
-        while (mensagens().isEmpty() && espera.elapsed() < 5000) apoio::esperar(10);
-        apoio::esperar(50);
+        esperar_mensagem();
         const QString log = QString::fromStdString(testing::internal::GetCapturedStdout());
         EXPECT_EQ(log.count(QStringLiteral("[ORÇAMENTO] Salvo para")), c.gravacoes) << log.toStdString();
         EXPECT_EQ(popup_valor() != nullptr, c.fica_aberto);
