@@ -99,6 +99,9 @@ const QStringList kTelasComBadge = {QStringLiteral("menupage"), QStringLiteral("
 const QString kIconeRemover = QStringLiteral("icones/lixeira.png");
 const QString kIconeAdicionar = QStringLiteral("icones/add.png");
 
+// The opening screen's background picture, stretched over the whole screen.
+const QString kFundoInicial = QStringLiteral("icones/bg1.png");
+
 // Initial window size; the clinic program resizes the window when it places it.
 constexpr int kLarguraInicial = 420;
 constexpr int kAlturaInicial = 760;
@@ -146,6 +149,9 @@ MainApp::MainApp(QString base, QObject* parent)
     // A screen is built when it is first opened: the ten specialty screens hold hundreds of
     // wrapped buttons that would otherwise all be built (and measured) at start.
     m_layouts->adiar_telas(true);
+    // The opening screen's picture is the largest thing to decode at start: it is read on
+    // another core while the window is built.
+    m_fundo_inicial = std::async(std::launch::async, telas::ler_imagem_de_fundo, caminho_recurso(kFundoInicial));
 }
 
 MainApp::~MainApp() { delete m_janela.data(); }
@@ -200,7 +206,11 @@ QWidget* MainApp::build() {
         // screen brought there some other way.
         connect(sm, &QStackedWidget::currentChanged, this, [this](int i) { construir_tela(sm->widget(i)); });
     }
-    if (QWidget* inicial = tela(QStringLiteral("inicialpage")); inicial && sm) sm->setCurrentWidget(inicial);
+    if (QWidget* inicial = tela(QStringLiteral("inicialpage")); inicial && sm) {
+        if (auto* pagina = qobject_cast<telas::InicialPage*>(inicial); pagina && m_fundo_inicial.valid())
+            pagina->definir_fundo(std::move(m_fundo_inicial));
+        sm->setCurrentWidget(inicial);
+    }
     return root;
 }
 

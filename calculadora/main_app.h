@@ -15,6 +15,8 @@
 #include <QString>
 #include <QWidget>
 #include <functional>
+#include <future>
+#include <QImage>
 #include <memory>
 
 class QStackedWidget;
@@ -105,6 +107,8 @@ private:
     QPointer<QWidget> m_janela;
     // The window's size as this program gave it, just before showing it.
     QSize m_tamanho_proprio;
+    // The opening screen's background picture, being decoded.
+    std::future<QImage> m_fundo_inicial;
     std::unique_ptr<comum::Layouts> m_layouts;
 };
 

@@ -7,17 +7,35 @@
 #include "comum/layouts.h"
 #include "comum/telas.h"
 
+#include <QImage>
+#include <QPixmap>
 #include <QWidget>
+#include <future>
 
 namespace calculadora::telas {
 
 using Tela = comum::telas::Tela;
 
+// The opening screen, drawn over its background picture stretched to the whole screen (the
+// look of a stylesheet border-image). The picture is decoded on another thread while the
+// program starts: the screen waits for it only if it is painted before the decoding ends.
 class InicialPage : public Tela {
     Q_OBJECT
 public:
     explicit InicialPage(QWidget* parent = nullptr) : Tela(parent) {}
+
+    void definir_fundo(std::future<QImage> fundo);
+
+protected:
+    void paintEvent(QPaintEvent* ev) override;
+
+private:
+    std::future<QImage> m_fundo;
+    QPixmap m_imagem;
 };
+
+// Reads a picture ready to be drawn (the pixel format the screen's pixmap uses), on any thread.
+QImage ler_imagem_de_fundo(const QString& caminho);
 
 class AberturaPage : public Tela {
     Q_OBJECT

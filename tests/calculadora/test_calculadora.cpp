@@ -9,6 +9,8 @@
 
 #include <QBoxLayout>
 #include <QDir>
+#include <QFile>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMetaMethod>
@@ -112,6 +114,39 @@ TEST_F(Calculadora, JanelaCentralizadaNaTelaPrincipal) {
     const QRect janela = app->janela()->frameGeometry();
     EXPECT_EQ(janela.x(), tela.x() + (tela.width() - janela.width()) / 2);
     EXPECT_EQ(janela.y(), tela.y() + (tela.height() - janela.height()) / 2);
+}
+
+// The opening screen is covered by its picture stretched to the whole screen: its corners
+// show the picture's corners. Without the picture (or with a broken one) the screen still opens.
+TEST_F(Calculadora, TelaInicialCobertaPelaImagemDeFundo) {
+    const QString fundo = base.em(QStringLiteral("icones/bg1.png"));
+    const QImage original(fundo);
+    ASSERT_FALSE(original.isNull());
+    const auto perto = [](QRgb a, QRgb b) {
+        return std::abs(qRed(a) - qRed(b)) <= 6 && std::abs(qGreen(a) - qGreen(b)) <= 6 && std::abs(qBlue(a) - qBlue(b)) <= 6;
+    };
+    for (const char* caso : {"presente", "ausente", "quebrada"}) {
+        SCOPED_TRACE(caso);
+        if (QLatin1String(caso) == QLatin1String("ausente")) QFile::remove(fundo);
+        if (QLatin1String(caso) == QLatin1String("quebrada")) base.escrever(QStringLiteral("icones/bg1.png"), "nao e png");
+        iniciar();
+        QWidget* inicial = app->tela(QStringLiteral("inicialpage"));
+        ASSERT_TRUE(inicial);
+        EXPECT_EQ(app->tela_atual(), "inicialpage");
+        const QImage tela = inicial->grab().toImage();
+        const int w = tela.width() - 1, h = tela.height() - 1;
+        const QRgb cantos[] = {tela.pixel(0, 0), tela.pixel(w, 0), tela.pixel(0, h), tela.pixel(w, h)};
+        const QRgb esperados[] = {original.pixel(0, 0), original.pixel(original.width() - 1, 0),
+                                  original.pixel(0, original.height() - 1),
+                                  original.pixel(original.width() - 1, original.height() - 1)};
+        for (int i = 0; i < 4; ++i) {
+            if (QLatin1String(caso) == QLatin1String("presente"))
+                EXPECT_TRUE(perto(cantos[i], esperados[i])) << i << ": " << std::hex << cantos[i] << " vs " << esperados[i];
+            else
+                EXPECT_FALSE(perto(cantos[i], esperados[i])) << i;
+        }
+        app.reset();
+    }
 }
 
 TEST_F(Calculadora, LayoutDePaginaAusenteEhRegistradoEPulado) {
