@@ -107,6 +107,9 @@ QWidget* MainApp::build() {
     m_janela->setMinimumSize(960, 620);
     m_janela->resize(1180, 760);
 
+    // A screen's layout is built when the screen is first looked up or opened: the screens
+    // the user does not open at start (the patient form, the budget) cost nothing then.
+    m_layouts->adiar_telas(true);
     for (const QString& nome : kLayouts) load_kv(nome);
 
     QWidget* raiz = load_kv(QStringLiteral("main_saas"));
@@ -130,7 +133,14 @@ QWidget* MainApp::build() {
         }
     }
     comum::ligar_acoes(raiz, this);
-    if (sm) connect(sm, &QStackedWidget::currentChanged, this, [this] { marcar_menu_atual(); });
+    if (sm) {
+        connect(sm, &QStackedWidget::currentChanged, this, [this](int i) {
+            // Whatever brings a screen to the front has built it already; this only covers
+            // a screen brought there some other way.
+            construir_tela(sm->widget(i));
+            marcar_menu_atual();
+        });
+    }
 
     agendar(0, [this] { aplicar_menu_por_ambiente(); });
 
@@ -191,6 +201,13 @@ void MainApp::agendar(double segundos, std::function<void()> f) {
 }
 
 QWidget* MainApp::tela(const QString& nome) const {
+    QWidget* achada = buscar_tela(nome);
+    // Whoever looks for a screen gets it built.
+    construir_tela(achada);
+    return achada;
+}
+
+QWidget* MainApp::buscar_tela(const QString& nome) const {
     if (nome.isEmpty()) return nullptr;
     if (sm) {
         for (int i = 0; i < sm->count(); ++i) {
@@ -203,6 +220,11 @@ QWidget* MainApp::tela(const QString& nome) const {
         if (!telas.isEmpty()) return telas.first();
     }
     return nullptr;
+}
+
+void MainApp::construir_tela(QWidget* t) const {
+    if (!t || !m_layouts->preencher_tela(t)) return;
+    comum::ligar_acoes(t, const_cast<MainApp*>(this));
 }
 
 QWidget* MainApp::adicionar_tela(const QString& classe, const QString& nome) {
@@ -228,6 +250,8 @@ QWidget* MainApp::_w(const QString& screen_name, const QString& widget_id) const
 
 void MainApp::mudar_tela(const QString& id_tela) {
     if (!sm) return;
+    // Built before it is shown, so it takes its focus when it appears.
+    construir_tela(buscar_tela(id_tela));
     for (int i = 0; i < sm->count(); ++i) {
         if (sm->widget(i)->objectName() == id_tela) {
             sm->setCurrentIndex(i);

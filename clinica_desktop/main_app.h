@@ -74,7 +74,8 @@ public:
     T* w(const QString& screen_name, const QString& widget_id) const {
         return qobject_cast<T*>(_w(screen_name, widget_id));
     }
-    // The screen named `nome` (a screen of `sm`, or the menu), or nullptr.
+    // The screen named `nome` (a screen of `sm`, or the menu), built if it was not yet, or
+    // nullptr.
     QWidget* tela(const QString& nome) const;
     QString tela_atual() const;
 
@@ -294,6 +295,10 @@ private:
     QWidget* load_kv(const QString& nome);
     // Adds a new screen of `classe` under `nome` to the screen manager.
     QWidget* adicionar_tela(const QString& classe, const QString& nome);
+    // The screen named `nome` as it is (perhaps not built yet), or nullptr.
+    QWidget* buscar_tela(const QString& nome) const;
+    // Builds a screen whose layout was left for its first use and binds its controls.
+    void construir_tela(QWidget* t) const;
     void on_start();
     // Runs `f` once on the UI thread after `segundos`; 0 means the next frame.
     void agendar(double segundos, std::function<void()> f);

@@ -307,12 +307,7 @@ void MainApp::remover_procedimento(int index) {
 
 void MainApp::atualizar_resultado() {
     try {
-        QWidget* tela_res = nullptr;
-        if (sm) {
-            for (int i = 0; i < sm->count(); ++i) {
-                if (sm->widget(i)->objectName() == QLatin1String("resultadopage")) tela_res = sm->widget(i);
-            }
-        }
+        QWidget* tela_res = sm ? tela(QStringLiteral("resultadopage")) : nullptr;
         if (!tela_res) return;
         auto* resultado = tela_res->findChild<QLabel*>(QStringLiteral("resultado_label"));
         auto* mercado = tela_res->findChild<QLabel*>(QStringLiteral("mercado_label"));

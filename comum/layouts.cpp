@@ -150,7 +150,7 @@ QWidget* Layouts::criar_tela(const QString& classe, const QString& nome) const {
     QWidget* tela = (*fabrica)();
     const auto it = m_modelos.constFind(classe);
     if (it != m_modelos.constEnd()) {
-        if (m_adiar) tela->setProperty(kLayoutPendente, *it);
+        if (m_adiar && m_enchendo == 0) tela->setProperty(kLayoutPendente, *it);
         else carregar_arquivo(*it, tela, nullptr);
     }
     tela->setObjectName(nome);
@@ -181,6 +181,12 @@ QWidget* Layouts::carregar_arquivo(const QString& caminho, QWidget* raiz_existen
     if (!f.open(QIODevice::ReadOnly)) return nullptr;
     Carregador carregador(*this, m_criar_widget, raiz_existente);
     carregador.setWorkingDirectory(QFileInfo(caminho).dir());
+    struct Enchendo {
+        int& n;
+        bool ativo;
+        Enchendo(int& contador, bool a) : n(contador), ativo(a) { n += ativo; }
+        ~Enchendo() { n -= ativo; }
+    } enchendo(m_enchendo, raiz_existente != nullptr);
     QWidget* w = carregador.load(&f, parent);
     nomear_controles(w);
     return w;

@@ -37,7 +37,8 @@ public:
 
     // When set, a screen created later stays empty until preencher_tela is called for it
     // (when it is first shown or looked into): a program with many screens then starts
-    // without building the ones the user has not opened.
+    // without building the ones the user has not opened. A screen inside another screen's
+    // layout is built with that screen: only whole screens wait.
     void adiar_telas(bool adiar) { m_adiar = adiar; }
     // Fills a screen created while adiar_telas was set from its page layout. True when it
     // was filled now, false when it had nothing pending.
@@ -57,6 +58,8 @@ private:
     CriarWidget m_criar_widget;
     QHash<QString, QString> m_modelos;  // screen class -> .ui path
     bool m_adiar = false;
+    // How many screens are being filled right now (their inner screens are not deferred).
+    mutable int m_enchendo = 0;
 };
 
 // Class of the root widget declared by a .ui file, or empty when unreadable.
