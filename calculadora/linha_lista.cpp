@@ -25,8 +25,9 @@ LinhaLista::LinhaLista(const QString& texto, const QString& icone, const comum::
       m_padding(static_cast<int>(std::lround(theme.PADDING))),
       m_spacing(static_cast<int>(std::lround(theme.SPACING))),
       m_icone(static_cast<int>(std::lround(theme.ICON))),
-      m_extra(10) {
-    const int corpo = std::max(1, static_cast<int>(std::lround(theme.BODY)));
+      m_extra(10),
+      m_corpo(std::max(1, static_cast<int>(std::lround(theme.BODY)))) {
+    const int corpo = m_corpo;
 
     m_rotulo = new QLabel(texto, this);
     m_rotulo->setObjectName(QStringLiteral("lbl_linha"));
@@ -46,14 +47,7 @@ LinhaLista::LinhaLista(const QString& texto, const QString& icone, const comum::
     m_botao = new comum::ImageButton(this, comum::VarianteBotao::Quelvara);
     m_botao->setObjectName(QStringLiteral("btn_linha"));
     m_botao->resize(m_icone, m_icone);
-    m_botao->set_source(icone);
-    if (m_botao->pixmap().isNull()) {
-        // Without a readable picture the button would be invisible: show a plain sign instead.
-        const bool remover = icone.endsWith(QStringLiteral("lixeira.png"));
-        m_botao->setText(remover ? QStringLiteral("✕") : QStringLiteral("+"));
-        m_botao->setAlignment(Qt::AlignCenter);
-        m_botao->setStyleSheet(kEstiloSinal.arg(corpo));
-    }
+    definir_icone(icone);
 
     const int largura = std::max(largura_inicial, 2 * m_padding + m_spacing + m_icone + 40);
     m_largura_medida = largura_rotulo(largura);
@@ -61,6 +55,36 @@ LinhaLista::LinhaLista(const QString& texto, const QString& icone, const comum::
     setFixedHeight(altura_linha_para(m_altura_rotulo));
     resize(largura, height());
     posicionar();
+}
+
+void LinhaLista::definir_icone(const QString& icone) {
+    if (icone == m_botao->source() && (!m_botao->pixmap().isNull() || !m_botao->text().isEmpty())) return;
+    m_botao->set_source(icone);
+    if (m_botao->pixmap().isNull()) {
+        // Without a readable picture the button would be invisible: show a plain sign instead.
+        const bool remover = icone.endsWith(QStringLiteral("lixeira.png"));
+        m_botao->setText(remover ? QStringLiteral("✕") : QStringLiteral("+"));
+        m_botao->setAlignment(Qt::AlignCenter);
+        m_botao->setStyleSheet(kEstiloSinal.arg(m_corpo));
+    } else if (!m_botao->text().isEmpty()) {
+        m_botao->setText(QString());
+        m_botao->setStyleSheet(QString());
+    }
+}
+
+void LinhaLista::mostrar(const QString& texto, const QString& icone) {
+    if (m_rotulo->text() != texto) {
+        m_rotulo->setText(texto);
+        m_largura_medida = -1;  // wrap the new text again
+    }
+    definir_icone(icone);
+    ajustar_altura_rotulo();
+}
+
+int LinhaLista::altura_para(const QString& texto, int largura) {
+    m_rotulo->setText(texto);
+    m_largura_medida = -1;
+    return altura_linha_para(altura_texto(largura_rotulo(largura)));
 }
 
 int LinhaLista::largura_rotulo(int largura) const {

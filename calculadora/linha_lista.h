@@ -36,10 +36,17 @@ public:
     // shrinks the row to hold it.
     void ajustar_altura_rotulo();
 
+    // Shows another entry in this row: its text and icon, measured again.
+    void mostrar(const QString& texto, const QString& icone);
+    // The height this row takes, `largura` pixels wide, to show `texto` (its label is used to
+    // measure it: the row is meant to be one that is never shown).
+    int altura_para(const QString& texto, int largura);
+
 protected:
     void resizeEvent(QResizeEvent* e) override;
 
 private:
+    void definir_icone(const QString& icone);
     void posicionar();
     int altura_texto(int largura_rotulo) const;
     int altura_linha_para(int altura_rotulo) const;
@@ -50,6 +57,7 @@ private:
     int m_spacing;
     int m_icone;
     int m_extra;  // 10 dp around the label's text
+    int m_corpo;  // body text size
     int m_altura_rotulo = 0;
     int m_largura_medida = -1;  // label width m_altura_rotulo was measured at
 };

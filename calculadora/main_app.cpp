@@ -1,6 +1,7 @@
 #include "calculadora/main_app.h"
 
 #include "calculadora/linha_lista.h"
+#include "calculadora/lista_linhas.h"
 #include "calculadora/telas.h"
 #include "comum/botoes.h"
 #include "comum/ligador.h"
@@ -383,44 +384,23 @@ void MainApp::exibir_resultados_busca(const QList<ItemProcedimento>& resultados)
 
 void MainApp::preencher_lista(QWidget* container, const QList<Linha>& linhas) {
     if (!container) return;
-    auto* caixa = qobject_cast<QBoxLayout*>(container->layout());
-    if (!caixa) {
-        if (container->layout()) return;  // a container laid out otherwise is left alone
-        caixa = new QVBoxLayout(container);
-        caixa->setContentsMargins(0, 0, 0, 0);
-        caixa->setSpacing(0);
-        caixa->addStretch(1);
-    }
-    // Filled while hidden: the rows are then shown and laid out once, instead of the list
-    // being laid out and repainted for each row that leaves or arrives.
-    const bool visivel = !container->isHidden();
-    container->hide();
-    // Old rows leave the layout now and are deleted once the event that led here is over
-    // (the press on one of their own buttons may be it).
-    for (int i = caixa->count() - 1; i >= 0; --i) {
-        QWidget* w = caixa->itemAt(i)->widget();
-        if (!w) continue;
-        delete caixa->takeAt(i);
-        w->hide();
-        w->deleteLater();
-    }
-
-    int largura = container->width();
-    if (largura < 2 * theme.ICON && m_janela) largura = m_janela->width();
-    int pos = 0;  // rows go above the trailing spacer, in order
+    // A container laid out otherwise than as a column is left alone.
+    if (container->layout() && !qobject_cast<QBoxLayout*>(container->layout())) return;
+    QList<ListaLinhas::Entrada> entradas;
+    entradas.reserve(linhas.size());
     for (const Linha& linha : linhas) {
-        auto* row = new LinhaLista(linha.texto, caminho_recurso(linha.icone), theme, largura, container);
-        row->setProperty("indice", pos);
-        row->rotulo()->setAccessibleName(linha.texto);
-        row->botao()->setAccessibleName(
-            (linha.icone == kIconeRemover ? QStringLiteral("Remover ") : QStringLiteral("Adicionar ")) + linha.texto);
         const auto acao = linha.acao;
-        connect(row->botao(), &comum::BotaoBase::on_release, this, [acao] { protegido(acao); });
-        caixa->insertWidget(pos++, row);
-        // The wrapped text's height is known once the row has been laid out.
-        agendar(100, row, [row] { row->ajustar_altura_rotulo(); });
+        entradas.append({linha.texto, caminho_recurso(linha.icone),
+                         (linha.icone == kIconeRemover ? QStringLiteral("Remover ") : QStringLiteral("Adicionar ")) +
+                             linha.texto,
+                         [acao] { protegido(acao); }});
     }
-    container->setVisible(visivel);
+    auto* lista = ListaLinhas::de(container, [this](const ListaLinhas::Entrada& e, QWidget* pai) {
+        int largura = pai->width();
+        if (largura < 2 * theme.ICON && m_janela) largura = m_janela->width();
+        return new LinhaLista(e.texto, e.icone, theme, largura, pai);
+    });
+    lista->definir(std::move(entradas));
 }
 
 void MainApp::atualizar_badge() {

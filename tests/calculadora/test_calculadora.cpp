@@ -1,5 +1,6 @@
 #include "acessivel.h"
 #include "calculadora/linha_lista.h"
+#include "calculadora/lista_linhas.h"
 #include "calculadora/main_app.h"
 #include "comum/ligador.h"
 #include "comum/lista_procedimentos.h"
@@ -26,6 +27,7 @@
 
 namespace {
 
+using calculadora::ListaLinhas;
 using calculadora::LinhaLista;
 using calculadora::MainApp;
 
@@ -49,20 +51,25 @@ protected:
         apoio::esperar(20);
     }
 
-    // Rows currently laid out in a list container.
-    QList<LinhaLista*> linhas(const QString& tela, const QString& id) const {
-        QList<LinhaLista*> r;
+    // The row list of a list container (none before it was first filled).
+    ListaLinhas* lista(const QString& tela, const QString& id) const {
         QWidget* c = app->_w(tela, id);
-        if (!c || !c->layout()) return r;
-        for (int i = 0; i < c->layout()->count(); ++i) {
-            if (auto* l = qobject_cast<LinhaLista*>(c->layout()->itemAt(i)->widget())) r.append(l);
-        }
-        return r;
+        return c ? c->findChild<ListaLinhas*>(QStringLiteral("lista_linhas"), Qt::FindDirectChildrenOnly) : nullptr;
     }
-    QStringList textos(const QList<LinhaLista*>& ls) const {
+    // The texts of every entry of a list, as its rows show them.
+    QStringList entradas(const QString& tela, const QString& id) const {
         QStringList t;
-        for (auto* l : ls) t << l->rotulo()->text();
+        ListaLinhas* l = lista(tela, id);
+        for (int i = 0; l && i < l->quantidade(); ++i) {
+            LinhaLista* linha = l->linha_da_entrada(i);
+            t << (linha ? linha->rotulo()->text() : QStringLiteral("<sem linha>"));
+        }
         return t;
+    }
+    // The row showing entry `i` (scrolled into view).
+    LinhaLista* linha(const QString& tela, const QString& id, int i) const {
+        ListaLinhas* l = lista(tela, id);
+        return l ? l->linha_da_entrada(i) : nullptr;
     }
     QString texto(const QString& tela, const QString& id) const {
         auto* l = qobject_cast<QLabel*>(app->_w(tela, id));
@@ -240,19 +247,21 @@ TEST_F(Calculadora, ResultadoSoMudaAoEntrarNaTela) {
     app->mudar_tela("resultadopage");
     EXPECT_EQ(texto("resultadopage", "resultado_label"), "VALOR DE TABELA: R$ 0,00");
     EXPECT_EQ(texto("resultadopage", "mercado_label"), "VALOR PRATICADO: R$ 0,00");
-    EXPECT_TRUE(linhas("resultadopage", "procedimentos_container").isEmpty());
+    EXPECT_TRUE(entradas("resultadopage", "procedimentos_container").isEmpty());
+    EXPECT_FALSE(linha("resultadopage", "procedimentos_container", 0));
 
     app->adicionar_procedimento(1873.0);
     app->adicionar_procedimento(126.06);
     EXPECT_EQ(badges(), QStringList({"2", "2", "2", "2"}));
     EXPECT_EQ(texto("resultadopage", "resultado_label"), "VALOR DE TABELA: R$ 0,00");
-    EXPECT_TRUE(linhas("resultadopage", "procedimentos_container").isEmpty());
+    EXPECT_TRUE(entradas("resultadopage", "procedimentos_container").isEmpty());
+    EXPECT_FALSE(linha("resultadopage", "procedimentos_container", 0));
 
     app->mudar_tela("menupage");
     app->mudar_tela("resultadopage");
     EXPECT_EQ(texto("resultadopage", "resultado_label"), "VALOR DE TABELA: R$ 1.999,06");
     EXPECT_EQ(texto("resultadopage", "mercado_label"), "VALOR PRATICADO: R$ 2.598,78");
-    EXPECT_EQ(textos(linhas("resultadopage", "procedimentos_container")),
+    EXPECT_EQ(entradas("resultadopage", "procedimentos_container"),
               QStringList({"Prótese Total Caracterizada", "Exodontia (pq elemento)"}));
 }
 
@@ -260,24 +269,25 @@ TEST_F(Calculadora, RemoverPeloBotaoDaLinhaReconstroiComAsNovasPosicoes) {
     iniciar();
     for (double v : {126.06, 161.32, 127.95}) app->adicionar_procedimento(v);
     app->mudar_tela("resultadopage");
-    auto ls = linhas("resultadopage", "procedimentos_container");
-    ASSERT_EQ(ls.size(), 3);
-    EXPECT_EQ(ls[1]->botao()->source(), base.em("icones/lixeira.png"));
+    const QString tela = QStringLiteral("resultadopage"), id = QStringLiteral("procedimentos_container");
+    ASSERT_EQ(entradas(tela, id).size(), 3);
+    ASSERT_TRUE(linha(tela, id, 1));
+    EXPECT_EQ(linha(tela, id, 1)->botao()->source(), base.em("icones/lixeira.png"));
 
-    pressionar(ls[1]->botao());
-    ls = linhas("resultadopage", "procedimentos_container");
-    ASSERT_EQ(ls.size(), 2);
-    EXPECT_EQ(textos(ls), QStringList({"Exodontia (pq elemento)", "Exodontia (raiz residual)"}));
-    EXPECT_EQ(ls[0]->property("indice").toInt(), 0);
-    EXPECT_EQ(ls[1]->property("indice").toInt(), 1);
+    pressionar(linha(tela, id, 1)->botao());
+    EXPECT_EQ(entradas(tela, id), QStringList({"Exodontia (pq elemento)", "Exodontia (raiz residual)"}));
+    EXPECT_EQ(linha(tela, id, 0)->property("indice").toInt(), 0);
+    EXPECT_EQ(linha(tela, id, 1)->property("indice").toInt(), 1);
+    EXPECT_EQ(linha(tela, id, 1)->botao()->accessibleName(), QStringLiteral("Remover Exodontia (raiz residual)"));
     EXPECT_NEAR(app->total, 126.06 + 127.95, 1e-9);
     EXPECT_EQ(texto("resultadopage", "resultado_label"), "VALOR DE TABELA: R$ 254,01");
     EXPECT_EQ(texto("resultadopage", "mercado_label"), "VALOR PRATICADO: R$ 330,21");
     EXPECT_EQ(badges(), QStringList({"2", "2", "2", "2"}));
 
     // The second row's button now removes the second entry.
-    pressionar(ls[1]->botao());
-    EXPECT_EQ(textos(linhas("resultadopage", "procedimentos_container")), QStringList({"Exodontia (pq elemento)"}));
+    pressionar(linha(tela, id, 1)->botao());
+    EXPECT_EQ(entradas(tela, id), QStringList({"Exodontia (pq elemento)"}));
+    EXPECT_FALSE(linha(tela, id, 1));
 }
 
 TEST_F(Calculadora, RemoverForaDaListaNaoMudaNada) {
@@ -286,12 +296,15 @@ TEST_F(Calculadora, RemoverForaDaListaNaoMudaNada) {
     EXPECT_TRUE(app->procedimentos.isEmpty());
     app->adicionar_procedimento(126.06);
     app->mudar_tela("resultadopage");
-    const auto antes = linhas("resultadopage", "procedimentos_container");
+    const QString tela = QStringLiteral("resultadopage"), id = QStringLiteral("procedimentos_container");
+    const QStringList antes = entradas(tela, id);
+    LinhaLista* linha_antes = linha(tela, id, 0);
     for (const char* indice : {"-1", "1", "99999"})
         comum::invocar(app.get(), "remover_procedimento", {QString::fromLatin1(indice)});
     EXPECT_EQ(app->procedimentos.size(), 1);
     EXPECT_EQ(app->total, 126.06);
-    EXPECT_EQ(linhas("resultadopage", "procedimentos_container"), antes);  // nothing rebuilt
+    EXPECT_EQ(entradas(tela, id), antes);
+    EXPECT_EQ(linha(tela, id, 0), linha_antes);
 }
 
 TEST_F(Calculadora, CarrinhoEsvaziadoMostraZeroApesarDoResiduo) {
@@ -306,7 +319,8 @@ TEST_F(Calculadora, CarrinhoEsvaziadoMostraZeroApesarDoResiduo) {
     EXPECT_LT(std::fabs(app->total), 1e-12);
     EXPECT_EQ(texto("resultadopage", "resultado_label"), "VALOR DE TABELA: R$ 0,00");
     EXPECT_EQ(texto("resultadopage", "mercado_label"), "VALOR PRATICADO: R$ 0,00");
-    EXPECT_TRUE(linhas("resultadopage", "procedimentos_container").isEmpty());
+    EXPECT_TRUE(entradas("resultadopage", "procedimentos_container").isEmpty());
+    EXPECT_FALSE(linha("resultadopage", "procedimentos_container", 0));
 }
 
 TEST_F(Calculadora, BuscaSubstituiAsLinhasDaTelaDePesquisa) {
@@ -325,37 +339,86 @@ TEST_F(Calculadora, BuscaSubstituiAsLinhasDaTelaDePesquisa) {
         {"", 282},
         {QStringLiteral("restauração TEMPORÁRIA"), 2},
     };
+    const QString tela = QStringLiteral("pesquisapage"), id = QStringLiteral("resultados_container");
     for (const auto& c : casos) {
         SCOPED_TRACE(c.termo.left(20).toStdString());
         buscar(c.termo);
-        const auto ls = linhas("pesquisapage", "resultados_container");
-        EXPECT_EQ(ls.size(), c.linhas);
-        if (!ls.isEmpty()) {
-            EXPECT_EQ(ls[0]->botao()->source(), base.em("icones/add.png"));
+        ASSERT_TRUE(lista(tela, id));
+        EXPECT_EQ(lista(tela, id)->quantidade(), c.linhas);
+        if (c.linhas > 0) {
+            EXPECT_EQ(linha(tela, id, 0)->botao()->source(), base.em("icones/add.png"));
+            EXPECT_EQ(linha(tela, id, c.linhas - 1)->rotulo()->text(), lista(tela, id)->entrada(c.linhas - 1).texto);
         }
     }
     // The last search listed rows 150 and 276; each adds by name with its own price.
-    const auto ls = linhas("pesquisapage", "resultados_container");
-    ASSERT_EQ(ls.size(), 2);
-    pressionar(ls[1]->botao());
-    pressionar(ls[1]->botao());
-    pressionar(ls[0]->botao());
+    const QStringList achadas = entradas(tela, id);
+    ASSERT_EQ(achadas.size(), 2);
+    pressionar(linha(tela, id, 1)->botao());
+    pressionar(linha(tela, id, 1)->botao());
+    pressionar(linha(tela, id, 0)->botao());
     ASSERT_EQ(app->procedimentos.size(), 3);
     EXPECT_EQ(app->procedimentos[0], (comum::ItemProcedimento{QStringLiteral("Restauração Temporária"), 76.78}));
     EXPECT_EQ(app->procedimentos[2], (comum::ItemProcedimento{QStringLiteral("Restauração Temporária"), 85.81}));
     EXPECT_EQ(badges(), QStringList({"3", "3", "3", "3"}));
     // Adding from the search leaves the rows as they were.
-    EXPECT_EQ(linhas("pesquisapage", "resultados_container"), ls);
+    EXPECT_EQ(entradas(tela, id), achadas);
+}
+
+// Every catalogue row of an empty search: the column is as tall as the rows laid out one under
+// the other, at any width, while only the rows in view exist; Tab walks every row in order,
+// scrolling the list, as it did when every row existed.
+TEST_F(Calculadora, BuscaVaziaTemTodasAsLinhasSoAsVisiveisExistem) {
+    iniciar();
+    app->mudar_tela("pesquisapage");
+    buscar(QString());
+    apoio::esperar(20);
+    const QString tela = QStringLiteral("pesquisapage"), id = QStringLiteral("resultados_container");
+    ListaLinhas* l = lista(tela, id);
+    ASSERT_TRUE(l);
+    const int n = l->quantidade();
+    ASSERT_EQ(n, 282);
+    QWidget* container = app->_w(tela, id);
+    for (const int largura : {0, 600}) {
+        SCOPED_TRACE(largura);
+        if (largura) {
+            app->janela()->resize(largura, app->janela()->height());
+            apoio::esperar(20);
+        }
+        EXPECT_EQ(container->minimumHeight(), l->topo(n));
+        int desiguais = 0;
+        for (int i = 0; i < n; ++i) {
+            LinhaLista* linha = l->linha_da_entrada(i);
+            ASSERT_TRUE(linha) << i;
+            EXPECT_EQ(linha->rotulo()->text(), l->entrada(i).texto);
+            EXPECT_EQ(linha->width(), container->width());
+            if (linha->y() != l->topo(i) || linha->height() != l->topo(i + 1) - l->topo(i)) ++desiguais;
+        }
+        EXPECT_EQ(desiguais, 0) << "rows placed where the column says";
+        int existentes = 0;
+        for (auto* linha : container->findChildren<LinhaLista*>(Qt::FindDirectChildrenOnly)) existentes += !linha->isHidden();
+        EXPECT_LT(existentes, 40);
+    }
+
+    LinhaLista* primeira = l->linha_da_entrada(0);
+    primeira->botao()->setFocus(Qt::TabFocusReason);
+    for (int i = 1; i < n; ++i) {
+        QTest::keyClick(app->janela()->focusWidget(), Qt::Key_Tab);
+        QWidget* foco = app->janela()->focusWidget();
+        auto* linha = foco ? qobject_cast<LinhaLista*>(foco->parentWidget()) : nullptr;
+        ASSERT_TRUE(linha) << "Tab left the list at row " << i;
+        ASSERT_EQ(linha->property("indice").toInt(), i);
+        EXPECT_EQ(foco->accessibleName(), QStringLiteral("Adicionar ") + l->entrada(i).texto);
+    }
 }
 
 TEST_F(Calculadora, DescricaoLongaQuebraDentroDe85PorCentoSemCortar) {
     iniciar();
     app->mudar_tela("pesquisapage");
     buscar(QStringLiteral("Moldeira de uso Caseiro"));
-    auto ls = linhas("pesquisapage", "resultados_container");
-    ASSERT_EQ(ls.size(), 1);
-    apoio::esperar(200);  // the label's height is set again 0.1 s after building
-    LinhaLista* l = ls[0];
+    ASSERT_EQ(entradas("pesquisapage", "resultados_container").size(), 1);
+    apoio::esperar(50);
+    LinhaLista* l = linha("pesquisapage", "resultados_container", 0);
+    ASSERT_TRUE(l);
     const auto& t = app->theme;
     const double esticavel = l->width() - 2 * t.PADDING - t.SPACING - t.ICON;
     EXPECT_NEAR(l->rotulo()->width(), 0.85 * esticavel, 2.0);
@@ -387,12 +450,12 @@ TEST_F(Calculadora, IconeAusenteOuIlegivelMostraUmSinalNoBotao) {
         iniciar();
         app->adicionar_procedimento(126.06);
         app->mudar_tela("resultadopage");
-        auto ls = linhas("resultadopage", "procedimentos_container");
-        ASSERT_EQ(ls.size(), 1);
-        ls[0]->resize(ls[0]->width() + 10, ls[0]->height());
-        apoio::esperar(150);
-        EXPECT_FALSE(ls[0]->botao()->text().isEmpty());
-        pressionar(ls[0]->botao());
+        LinhaLista* l = linha("resultadopage", "procedimentos_container", 0);
+        ASSERT_TRUE(l);
+        l->resize(l->width() + 10, l->height());
+        apoio::esperar(50);
+        EXPECT_FALSE(l->botao()->text().isEmpty());
+        pressionar(l->botao());
         EXPECT_TRUE(app->procedimentos.isEmpty());
     }
 }
