@@ -39,6 +39,39 @@ TEST(Inicio, JanelaETelasDoPrimeiroInicio) {
     EXPECT_EQ(saida.find("[KV]"), std::string::npos) << saida;
 }
 
+// A screen's layout is built when the screen is first looked up or opened: the patient form
+// is not built at start, is complete with its controls bound once opened, and the budget
+// screen comes with the mini-app inside it.
+TEST(Inicio, TelaConstruidaNoPrimeiroUso) {
+    AppTeste t;
+    MainApp& app = t.iniciar();
+    apoio::esperar(30);  // the first frame's set-ups
+    ASSERT_NE(app.sm, nullptr);
+    QWidget* ficha = nullptr;
+    for (int i = 0; i < app.sm->count(); ++i) {
+        if (app.sm->widget(i)->objectName() == QLatin1String("fichapage")) ficha = app.sm->widget(i);
+    }
+    ASSERT_NE(ficha, nullptr);
+    EXPECT_TRUE(ficha->findChildren<QWidget*>().isEmpty()) << "built at start";
+
+    app.mudar_tela(QStringLiteral("fichapage"));
+    EXPECT_EQ(app.tela_atual(), QStringLiteral("fichapage"));
+    EXPECT_NE(ficha->findChild<QWidget*>(QStringLiteral("inp_nome")), nullptr);
+    // Every control that names an operation is bound to it.
+    QStringList soltos;
+    for (QWidget* w : ficha->findChildren<QWidget*>()) {
+        if (w->property("acao").isValid() && !w->property("_acao_ligada").toBool()) soltos << w->objectName();
+    }
+    EXPECT_TRUE(soltos.isEmpty()) << soltos.join(QStringLiteral(", ")).toStdString();
+    EXPECT_FALSE(ficha->findChildren<QWidget*>().isEmpty());
+
+    QWidget* orcamento = app.tela(QStringLiteral("orcamentopage"));
+    ASSERT_NE(orcamento, nullptr);
+    QWidget* mini = orcamento->findChild<QWidget*>(QStringLiteral("qvr_app"));
+    ASSERT_NE(mini, nullptr);
+    EXPECT_NE(mini->findChild<QStackedWidget*>(QStringLiteral("sm_orc")), nullptr) << "the mini-app inside is built with it";
+}
+
 QStringList g_avisos;
 
 // The stylesheet is written by hand by several people: a syntax slip silently drops the
@@ -64,6 +97,9 @@ TEST(Inicio, FolhaDeEstiloSemErros) {
 TEST(Inicio, TodoControleTemNomeAcessivel) {
     AppTeste t;
     MainApp& app = t.iniciar();
+    // Every screen built, those the user has not opened yet included.
+    ASSERT_NE(app.sm, nullptr);
+    for (int i = 0; i < app.sm->count(); ++i) app.tela(app.sm->widget(i)->objectName());
     QStringList sem_nome;
     for (QWidget* w : app.raiz()->findChildren<QWidget*>()) {
         const bool controle = w->inherits("QAbstractButton") || w->inherits("QLineEdit") || w->inherits("QComboBox") ||
