@@ -81,7 +81,6 @@ private:
 #endif
 };
 
-
 // Page layouts, in the order they are loaded; the main layout comes after them.
 const QStringList kPaginas = {
     QStringLiteral("inicialpage"),     QStringLiteral("menupage"),

@@ -5,6 +5,7 @@
 #include "clinica_desktop/core/valor_combinado.h"
 
 #include <cmath>
+#include <limits>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
     const QString entrada = fuzz::texto(dados, n);
@@ -13,8 +14,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* dados, size_t n) {
         const QString moeda = core::formatar_moeda(QVariant(*valor));
         FUZZ_CONFIRMAR(moeda.startsWith(QStringLiteral("R$ ")));
         if (*valor < 1e12) {
+            // Both sides carry the double's own error, which at tens of billions is some
+            // millionths of a real: the allowance grows with the amount.
             const auto relido = core::_parse_valor(moeda);
-            FUZZ_CONFIRMAR(relido && std::fabs(*relido - std::round(*valor * 100) / 100) < 0.0100001);
+            const double folga = 0.0100001 + 8 * std::numeric_limits<double>::epsilon() * *valor;
+            FUZZ_CONFIRMAR(relido && std::fabs(*relido - std::round(*valor * 100) / 100) < folga);
         }
     }
     core::formatar_moeda(QVariant(entrada));
