@@ -166,10 +166,18 @@ QWidget* MainApp::build() {
         agendar(0, [this] { _init_ambiente_select(); });
     }
 
-    agendar(0, [this] { _setup_odontograma(); });
+    // The chart and the agenda are the heavy screens (the chart's picture alone is some MB
+    // decoded): when they have not been built yet, their set-ups wait for their first use.
+    // A chart picture that cannot be read is set up (and reported) at once, as always.
+    agendar(0, [this] {
+        if (_odo_imagem_inicial_legivel())
+            ao_construir(QStringLiteral("odontogramapage"), [this] { _setup_odontograma(); });
+        else
+            _setup_odontograma();
+    });
     agendar(0, [this] { _wire_config_page(); });
     agendar(0, [this] { _apply_cadastros_footer(); });
-    agendar(0, [this] { _ag_setup(); });
+    agendar(0, [this] { ao_construir(QStringLiteral("agendapage"), [this] { _ag_setup(); }); });
     // A data folder chosen on this computer that cannot be reached (a share not mounted): the
     // user must know before typing anything, since nothing can be saved.
     agendar(0.5, [this] {
@@ -225,6 +233,17 @@ QWidget* MainApp::buscar_tela(const QString& nome) const {
 void MainApp::construir_tela(QWidget* t) const {
     if (!t || !m_layouts->preencher_tela(t)) return;
     comum::ligar_acoes(t, const_cast<MainApp*>(this));
+    // Taken out first: a set-up looking its own screen up must not run itself again.
+    for (const auto& preparo : m_preparos.take(t)) preparo();
+}
+
+void MainApp::ao_construir(const QString& nome, std::function<void()> preparo) {
+    const QWidget* t = buscar_tela(nome);
+    if (t && m_layouts->pendente(t)) {
+        m_preparos[t].push_back(std::move(preparo));
+        return;
+    }
+    preparo();
 }
 
 QWidget* MainApp::adicionar_tela(const QString& classe, const QString& nome) {

@@ -14,6 +14,7 @@
 #include "comum/theme.h"
 
 #include <QDate>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
@@ -25,6 +26,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class ModeloMarcacoes;
 class QStackedWidget;
@@ -299,6 +301,10 @@ private:
     QWidget* buscar_tela(const QString& nome) const;
     // Builds a screen whose layout was left for its first use and binds its controls.
     void construir_tela(QWidget* t) const;
+    // Runs a screen's one-time set-up once the screen is built: at once when it is (or when
+    // there is no such screen, which the set-up itself handles), else right after its layout
+    // is built on first use. Screens the user never opens then cost no memory.
+    void ao_construir(const QString& nome, std::function<void()> preparo);
     void on_start();
     // Runs `f` once on the UI thread after `segundos`; 0 means the next frame.
     void agendar(double segundos, std::function<void()> f);
@@ -307,6 +313,8 @@ private:
     void _entrar_consultorio(const QString& sala);
     // -- odontogram
     void _setup_odontograma();
+    // True when the chart's starting picture can be read (checked without decoding it).
+    bool _odo_imagem_inicial_legivel() const;
     OdoWidgets _get_odo_widgets() const;
     void _create_hotspots();
     void _build_number_rails();
@@ -407,4 +415,6 @@ private:
     QPointer<QWidget> m_janela;
     QPointer<QWidget> m_raiz;
     std::unique_ptr<comum::Layouts> m_layouts;
+    // Set-ups waiting for their screen's first build (screens live as long as the program).
+    mutable QHash<const QWidget*, std::vector<std::function<void()>>> m_preparos;
 };

@@ -21,6 +21,7 @@
 #include <QEnterEvent>
 #include <QFileInfo>
 #include <QHoverEvent>
+#include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QItemSelectionModel>
@@ -164,6 +165,10 @@ void MainApp::_setup_odontograma() {
     _reposition_all();
     agendar(0.02, [this] { _reposition_all(); });
     _bind_hover_updates();
+}
+
+bool MainApp::_odo_imagem_inicial_legivel() const {
+    return QImageReader(storage::resource_path(m_base, {kImgAdulta})).canRead();
 }
 
 void MainApp::_odo_carregar_imagem(const QString& source) {

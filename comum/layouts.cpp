@@ -169,6 +169,10 @@ bool Layouts::preencher_tela(QWidget* tela) const {
     return true;
 }
 
+bool Layouts::pendente(const QWidget* tela) const {
+    return tela && !tela->property(kLayoutPendente).toString().isEmpty();
+}
+
 QWidget* Layouts::instanciar(const QString& nome, QWidget* parent) const {
     const QString caminho = QDir(m_kv_dir).filePath(arquivo_de(nome));
     if (!QFileInfo(caminho).isFile()) return nullptr;

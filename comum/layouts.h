@@ -43,6 +43,8 @@ public:
     // Fills a screen created while adiar_telas was set from its page layout. True when it
     // was filled now, false when it had nothing pending.
     bool preencher_tela(QWidget* tela) const;
+    // True while a screen created with adiar_telas set still waits for preencher_tela.
+    bool pendente(const QWidget* tela) const;
 
     // Instantiates any layout file (used for popups and list rows).
     QWidget* instanciar(const QString& nome, QWidget* parent = nullptr) const;

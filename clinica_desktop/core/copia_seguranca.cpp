@@ -8,11 +8,13 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStorageInfo>
 #include <algorithm>
 #include <memory>
+#include <type_traits>
 #include <zip.h>
 
 namespace copia {
@@ -28,6 +30,79 @@ const QRegularExpression& padrao_nome() {
     return p;
 }
 
+// libzip is loaded by the first backup or restore, not at start: it brings OpenSSL's
+// libcrypto with it (about 1.5 MB of memory in every session), and most sessions never
+// touch a backup. The functions used here, looked up once.
+struct ApiZip {
+    decltype(&::zip_close) zip_close = nullptr;
+    decltype(&::zip_dir_add) zip_dir_add = nullptr;
+    decltype(&::zip_discard) zip_discard = nullptr;
+    decltype(&::zip_error_fini) zip_error_fini = nullptr;
+    decltype(&::zip_error_init) zip_error_init = nullptr;
+    decltype(&::zip_error_init_with_code) zip_error_init_with_code = nullptr;
+    decltype(&::zip_error_strerror) zip_error_strerror = nullptr;
+    decltype(&::zip_fclose) zip_fclose = nullptr;
+    decltype(&::zip_file_add) zip_file_add = nullptr;
+    decltype(&::zip_file_get_external_attributes) zip_file_get_external_attributes = nullptr;
+    decltype(&::zip_file_strerror) zip_file_strerror = nullptr;
+    decltype(&::zip_fopen_index) zip_fopen_index = nullptr;
+    decltype(&::zip_fread) zip_fread = nullptr;
+    decltype(&::zip_get_name) zip_get_name = nullptr;
+    decltype(&::zip_get_num_entries) zip_get_num_entries = nullptr;
+    decltype(&::zip_open) zip_open = nullptr;
+    decltype(&::zip_set_file_compression) zip_set_file_compression = nullptr;
+    decltype(&::zip_source_buffer) zip_source_buffer = nullptr;
+    decltype(&::zip_source_file_create) zip_source_file_create = nullptr;
+    decltype(&::zip_source_free) zip_source_free = nullptr;
+    decltype(&::zip_stat_index) zip_stat_index = nullptr;
+    decltype(&::zip_stat_init) zip_stat_init = nullptr;
+    decltype(&::zip_strerror) zip_strerror = nullptr;
+};
+
+const ApiZip* carregar_api_zip() {
+    static QLibrary biblioteca(QStringLiteral("zip"), 4);
+    if (!biblioteca.load()) return nullptr;
+    static ApiZip a;
+    auto pegar = [](auto& funcao, const char* nome) {
+        funcao = reinterpret_cast<std::remove_reference_t<decltype(funcao)>>(biblioteca.resolve(nome));
+        return funcao != nullptr;
+    };
+    const bool todas = pegar(a.zip_close, "zip_close") &&
+                       pegar(a.zip_dir_add, "zip_dir_add") &&
+                       pegar(a.zip_discard, "zip_discard") &&
+                       pegar(a.zip_error_fini, "zip_error_fini") &&
+                       pegar(a.zip_error_init, "zip_error_init") &&
+                       pegar(a.zip_error_init_with_code, "zip_error_init_with_code") &&
+                       pegar(a.zip_error_strerror, "zip_error_strerror") &&
+                       pegar(a.zip_fclose, "zip_fclose") &&
+                       pegar(a.zip_file_add, "zip_file_add") &&
+                       pegar(a.zip_file_get_external_attributes, "zip_file_get_external_attributes") &&
+                       pegar(a.zip_file_strerror, "zip_file_strerror") &&
+                       pegar(a.zip_fopen_index, "zip_fopen_index") &&
+                       pegar(a.zip_fread, "zip_fread") &&
+                       pegar(a.zip_get_name, "zip_get_name") &&
+                       pegar(a.zip_get_num_entries, "zip_get_num_entries") &&
+                       pegar(a.zip_open, "zip_open") &&
+                       pegar(a.zip_set_file_compression, "zip_set_file_compression") &&
+                       pegar(a.zip_source_buffer, "zip_source_buffer") &&
+                       pegar(a.zip_source_file_create, "zip_source_file_create") &&
+                       pegar(a.zip_source_free, "zip_source_free") &&
+                       pegar(a.zip_stat_index, "zip_stat_index") &&
+                       pegar(a.zip_stat_init, "zip_stat_init") &&
+                       pegar(a.zip_strerror, "zip_strerror");
+    return todas ? &a : nullptr;
+}
+
+// Raises ErroCopia when the library is missing (a broken installation).
+const ApiZip& zl() {
+    static const ApiZip* const api = carregar_api_zip();
+    if (!api)
+        throw ErroCopia(QStringLiteral("As cópias de segurança não estão disponíveis: a biblioteca libzip não foi "
+                                       "encontrada neste computador."),
+                        QStringLiteral("libzip indisponível"));
+    return *api;
+}
+
 // libzip takes file names as UTF-8 on Windows and as the system's bytes elsewhere.
 QByteArray nome_sistema(const QString& caminho) {
 #ifdef _WIN32
@@ -39,9 +114,9 @@ QByteArray nome_sistema(const QString& caminho) {
 
 QString texto_erro_zip(int codigo) {
     zip_error_t e;
-    zip_error_init_with_code(&e, codigo);
-    const QString t = QString::fromUtf8(zip_error_strerror(&e));
-    zip_error_fini(&e);
+    zl().zip_error_init_with_code(&e, codigo);
+    const QString t = QString::fromUtf8(zl().zip_error_strerror(&e));
+    zl().zip_error_fini(&e);
     return t;
 }
 
@@ -58,7 +133,7 @@ bool comprime(const QString& nome) {
 
 struct FecharZip {
     void operator()(zip_t* z) const {
-        if (z) zip_discard(z);
+        if (z) zl().zip_discard(z);
     }
 };
 using Zip = std::unique_ptr<zip_t, FecharZip>;
@@ -90,7 +165,7 @@ CopiaFeita criar_copia(const QString& pasta_dados, const QString& pasta_destino,
     };
 
     int codigo = 0;
-    Zip zip(zip_open(nome_sistema(temporario).constData(), ZIP_CREATE | ZIP_EXCL, &codigo));
+    Zip zip(zl().zip_open(nome_sistema(temporario).constData(), ZIP_CREATE | ZIP_EXCL, &codigo));
     if (!zip) throw falha(QStringLiteral("Não foi possível criar %1: %2").arg(final, texto_erro_zip(codigo)));
 
     CopiaFeita feita;
@@ -116,25 +191,25 @@ CopiaFeita criar_copia(const QString& pasta_dados, const QString& pasta_destino,
     std::sort(arquivos.begin(), arquivos.end());
 
     for (const QString& p : pastas) {
-        if (zip_dir_add(zip.get(), (kPrefixo + p).toUtf8().constData(), ZIP_FL_ENC_UTF_8) < 0)
-            throw falha(QString::fromUtf8(zip_strerror(zip.get())));
+        if (zl().zip_dir_add(zip.get(), (kPrefixo + p).toUtf8().constData(), ZIP_FL_ENC_UTF_8) < 0)
+            throw falha(QString::fromUtf8(zl().zip_strerror(zip.get())));
     }
     for (const QString& rel : arquivos) {
         zip_error_t erro;
-        zip_error_init(&erro);
-        zip_source_t* fonte = zip_source_file_create(nome_sistema(dados.filePath(rel)).constData(), 0, -1, &erro);
+        zl().zip_error_init(&erro);
+        zip_source_t* fonte = zl().zip_source_file_create(nome_sistema(dados.filePath(rel)).constData(), 0, -1, &erro);
         if (!fonte) {
-            const QString t = QString::fromUtf8(zip_error_strerror(&erro));
-            zip_error_fini(&erro);
+            const QString t = QString::fromUtf8(zl().zip_error_strerror(&erro));
+            zl().zip_error_fini(&erro);
             throw falha(QStringLiteral("%1: %2").arg(rel, t));
         }
-        zip_error_fini(&erro);
-        const zip_int64_t indice = zip_file_add(zip.get(), (kPrefixo + rel).toUtf8().constData(), fonte, ZIP_FL_ENC_UTF_8);
+        zl().zip_error_fini(&erro);
+        const zip_int64_t indice = zl().zip_file_add(zip.get(), (kPrefixo + rel).toUtf8().constData(), fonte, ZIP_FL_ENC_UTF_8);
         if (indice < 0) {
-            zip_source_free(fonte);
-            throw falha(QString::fromUtf8(zip_strerror(zip.get())));
+            zl().zip_source_free(fonte);
+            throw falha(QString::fromUtf8(zl().zip_strerror(zip.get())));
         }
-        if (!comprime(rel)) zip_set_file_compression(zip.get(), static_cast<zip_uint64_t>(indice), ZIP_CM_STORE, 0);
+        if (!comprime(rel)) zl().zip_set_file_compression(zip.get(), static_cast<zip_uint64_t>(indice), ZIP_CM_STORE, 0);
         feita.bytes += QFileInfo(dados.filePath(rel)).size();
         ++feita.arquivos;
     }
@@ -146,15 +221,15 @@ CopiaFeita criar_copia(const QString& pasta_dados, const QString& pasta_destino,
     marca["computador"] = core::u8(core::nome_computador());
     marca["arquivos"] = feita.arquivos;
     const QByteArray bytes_marca = core::serializar_json(marca);  // alive until zip_close
-    zip_source_t* fonte_marca = zip_source_buffer(zip.get(), bytes_marca.constData(),
+    zip_source_t* fonte_marca = zl().zip_source_buffer(zip.get(), bytes_marca.constData(),
                                                   static_cast<zip_uint64_t>(bytes_marca.size()), 0);
-    if (!fonte_marca || zip_file_add(zip.get(), kMarca, fonte_marca, ZIP_FL_ENC_UTF_8) < 0) {
-        if (fonte_marca) zip_source_free(fonte_marca);
-        throw falha(QString::fromUtf8(zip_strerror(zip.get())));
+    if (!fonte_marca || zl().zip_file_add(zip.get(), kMarca, fonte_marca, ZIP_FL_ENC_UTF_8) < 0) {
+        if (fonte_marca) zl().zip_source_free(fonte_marca);
+        throw falha(QString::fromUtf8(zl().zip_strerror(zip.get())));
     }
 
     // The files are read and compressed here.
-    if (zip_close(zip.get()) != 0) throw falha(QString::fromUtf8(zip_strerror(zip.get())));
+    if (zl().zip_close(zip.get()) != 0) throw falha(QString::fromUtf8(zl().zip_strerror(zip.get())));
     zip.release();
 
     QFile pronto(temporario);
@@ -241,7 +316,7 @@ QString caminho_inseguro(const QString& rel) {
 bool eh_link(zip_t* z, zip_uint64_t i) {
     zip_uint8_t sistema = 0;
     zip_uint32_t atributos = 0;
-    if (zip_file_get_external_attributes(z, i, 0, &sistema, &atributos) != 0) return false;
+    if (zl().zip_file_get_external_attributes(z, i, 0, &sistema, &atributos) != 0) return false;
     return sistema == ZIP_OPSYS_UNIX && ((atributos >> 16) & 0170000) == 0120000;
 }
 
@@ -255,11 +330,11 @@ CopiaRestaurada restaurar_copia(const QString& arquivo_zip, const QString& desti
                         QStringLiteral("destino já existe: %1").arg(destino));
 
     int codigo = 0;
-    Zip zip(zip_open(nome_sistema(arquivo_zip).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &codigo));
+    Zip zip(zl().zip_open(nome_sistema(arquivo_zip).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &codigo));
     if (!zip) throw ErroCopia(kCorrompida, QStringLiteral("%1: %2").arg(arquivo_zip, texto_erro_zip(codigo)));
 
     // First every entry is checked, before anything is written.
-    const zip_int64_t total = zip_get_num_entries(zip.get(), 0);
+    const zip_int64_t total = zl().zip_get_num_entries(zip.get(), 0);
     struct Entrada {
         zip_uint64_t indice;
         QString rel;
@@ -274,16 +349,16 @@ CopiaRestaurada restaurar_copia(const QString& arquivo_zip, const QString& desti
     for (zip_int64_t i = 0; i < total; ++i) {
         const auto idx = static_cast<zip_uint64_t>(i);
         zip_stat_t st;
-        zip_stat_init(&st);
-        const char* nome_bruto = zip_get_name(zip.get(), idx, ZIP_FL_ENC_GUESS);
-        if (!nome_bruto || zip_stat_index(zip.get(), idx, 0, &st) != 0)
-            throw ErroCopia(kCorrompida, QString::fromUtf8(zip_strerror(zip.get())));
+        zl().zip_stat_init(&st);
+        const char* nome_bruto = zl().zip_get_name(zip.get(), idx, ZIP_FL_ENC_GUESS);
+        if (!nome_bruto || zl().zip_stat_index(zip.get(), idx, 0, &st) != 0)
+            throw ErroCopia(kCorrompida, QString::fromUtf8(zl().zip_strerror(zip.get())));
         const QString nome = QString::fromUtf8(nome_bruto);
         if (nome == QLatin1String(kMarca)) {
-            zip_file_t* f = zip_fopen_index(zip.get(), idx, 0);
+            zip_file_t* f = zl().zip_fopen_index(zip.get(), idx, 0);
             QByteArray b(static_cast<qsizetype>(std::min<zip_uint64_t>(st.size, 65536)), '\0');
-            const zip_int64_t lidos = f ? zip_fread(f, b.data(), static_cast<zip_uint64_t>(b.size())) : -1;
-            if (f) zip_fclose(f);
+            const zip_int64_t lidos = f ? zl().zip_fread(f, b.data(), static_cast<zip_uint64_t>(b.size())) : -1;
+            if (f) zl().zip_fclose(f);
             if (lidos < 0) throw ErroCopia(kCorrompida, QStringLiteral("marca ilegível"));
             b.truncate(static_cast<qsizetype>(lidos));
             marca = core::analisar_json_opcional(b);
@@ -341,18 +416,18 @@ CopiaRestaurada restaurar_copia(const QString& arquivo_zip, const QString& desti
         }
         if (!QDir().mkpath(QFileInfo(alvo).absolutePath()))
             throw desfazer(kCorrompida, QStringLiteral("não foi possível criar a pasta de %1").arg(alvo));
-        zip_file_t* origem = zip_fopen_index(zip.get(), e.indice, 0);
-        if (!origem) throw desfazer(kCorrompida, QString::fromUtf8(zip_strerror(zip.get())));
+        zip_file_t* origem = zl().zip_fopen_index(zip.get(), e.indice, 0);
+        if (!origem) throw desfazer(kCorrompida, QString::fromUtf8(zl().zip_strerror(zip.get())));
         QFile saida(alvo);
         if (!saida.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
-            zip_fclose(origem);
+            zl().zip_fclose(origem);
             throw desfazer(QStringLiteral("Não foi possível gravar a cópia restaurada. Nada foi alterado."),
                            QStringLiteral("%1: %2").arg(alvo, saida.errorString()));
         }
         zip_uint64_t escritos = 0;
         bool ok = true;
         for (;;) {
-            const zip_int64_t n = zip_fread(origem, bloco.data(), static_cast<zip_uint64_t>(bloco.size()));
+            const zip_int64_t n = zl().zip_fread(origem, bloco.data(), static_cast<zip_uint64_t>(bloco.size()));
             if (n < 0) ok = false;
             if (n <= 0) break;
             if (saida.write(bloco.constData(), n) != n) {
@@ -362,8 +437,8 @@ CopiaRestaurada restaurar_copia(const QString& arquivo_zip, const QString& desti
             escritos += static_cast<zip_uint64_t>(n);
         }
         // The CRC of the entry is checked as its last bytes are read.
-        const QString erro_zip = QString::fromUtf8(zip_file_strerror(origem));
-        ok = zip_fclose(origem) == 0 && ok && escritos == e.tamanho && saida.flush();
+        const QString erro_zip = QString::fromUtf8(zl().zip_file_strerror(origem));
+        ok = zl().zip_fclose(origem) == 0 && ok && escritos == e.tamanho && saida.flush();
         saida.close();
         if (!ok) throw desfazer(kCorrompida, QStringLiteral("%1: %2").arg(e.rel, erro_zip));
         if (e.mtime > 0) {

@@ -18,6 +18,8 @@ namespace {
 const QString kTela = QStringLiteral("agendapage");
 
 struct Agenda : AppTeste {
+    // Opened as the user opens it: the calendar is set up when the screen is first built.
+    Agenda() { app.mudar_tela(kTela); }
     QLineEdit* campo(const char* id) { return app.w<QLineEdit>(kTela, QString::fromLatin1(id)); }
     QWidget* wid(const char* id) { return app._w(kTela, QString::fromLatin1(id)); }
     QString texto(const char* id) { return app.w<QLabel>(kTela, QString::fromLatin1(id))->text(); }
@@ -360,6 +362,7 @@ TEST(AgendaTela, ModalListaPorDataERecusas) {
 
 TEST(AgendaTela, DiaListaTodosOsPacientesEOMesMarcaOsDias) {
     Agenda t;
+    t.app.mudar_tela(QStringLiteral("ambiente_select"));  // built, but out of view
     t.base.escrever(QStringLiteral("dados_local/pacientes/ana/ficha.json"),
                     R"({"nome": "Ana Sá", "agendamentos": [{"data": "2025-03-05", "hora": "14:30", "obs": "limpeza"}]})");
     t.base.escrever(QStringLiteral("dados_local/pacientes/bruno/ficha.json"),

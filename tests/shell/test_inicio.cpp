@@ -1,6 +1,8 @@
 #include "acessivel.h"
 #include "apoio_shell.h"
 
+#include <QDate>
+#include <QLabel>
 #include <QStackedWidget>
 
 namespace {
@@ -70,6 +72,39 @@ TEST(Inicio, TelaConstruidaNoPrimeiroUso) {
     QWidget* mini = orcamento->findChild<QWidget*>(QStringLiteral("qvr_app"));
     ASSERT_NE(mini, nullptr);
     EXPECT_NE(mini->findChild<QStackedWidget*>(QStringLiteral("sm_orc")), nullptr) << "the mini-app inside is built with it";
+}
+
+// The chart and the agenda are set up on their first use, not at start: before it the
+// chart's picture is not even decoded; once looked up each is complete. A chart picture that
+// cannot be read is still reported at start.
+TEST(Inicio, GraficoEAgendaPreparadosNoPrimeiroUso) {
+    AppTeste t;
+    MainApp& app = t.iniciar();
+    apoio::esperar(30);
+    for (const char* nome : {"odontogramapage", "agendapage"}) {
+        const QWidget* tela = app.sm->findChild<QWidget*>(QLatin1String(nome));
+        ASSERT_NE(tela, nullptr) << nome;
+        EXPECT_TRUE(tela->findChildren<QWidget*>().isEmpty()) << nome << " built at start";
+    }
+    EXPECT_TRUE(app._odo_hotspots.isEmpty());
+    EXPECT_FALSE(app._ag_mes.has_value());
+
+    app.mudar_tela(QStringLiteral("odontogramapage"));
+    auto* imagem = app.w<QLabel>(QStringLiteral("odontogramapage"), QStringLiteral("img_mapa"));
+    ASSERT_NE(imagem, nullptr);
+    EXPECT_FALSE(imagem->pixmap().isNull());
+    EXPECT_EQ(app._odo_hotspots.size(), 28);  // adult arch
+    // A look-up from elsewhere (here the day's title) builds and sets up the agenda as well.
+    EXPECT_NE(app._w(QStringLiteral("agendapage"), QStringLiteral("ag_lbl_mes_ano")), nullptr);
+    EXPECT_EQ(app._ag_mes, QDate::currentDate().month());
+
+    AppTeste sem_figura;
+    sem_figura.base.remover(QStringLiteral("imagens_odonto/arcada_adulta.png"));
+    testing::internal::CaptureStdout();
+    sem_figura.iniciar();
+    apoio::esperar(30);
+    const std::string saida = testing::internal::GetCapturedStdout();
+    EXPECT_NE(saida.find("[ODO] Imagem do odontograma não encontrada"), std::string::npos) << saida;
 }
 
 QStringList g_avisos;
