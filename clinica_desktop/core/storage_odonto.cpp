@@ -1,6 +1,7 @@
 #include "clinica_desktop/core/storage.h"
 #include "clinica_desktop/core/trava.h"
 
+#include "clinica_desktop/plataforma/processador.h"
 #include "comum/log.h"
 
 #include <QBuffer>
@@ -121,6 +122,8 @@ QByteArray codificar_snapshot_png(QWidget* mapa_area, QWidget* overlay_container
         // PNG stores straight alpha: the picture is converted where it lies, without a second
         // picture of the same size (a maximised chart is several megabytes).
         alvo.convertTo(QImage::Format_ARGB32);
+        // The drawing above leaves the processor in a state that slows the encoder by a third.
+        plataforma::limpar_registros_vetoriais();
 
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
