@@ -1,6 +1,7 @@
 // Quelvara: the budget calculator of the dental clinic.
 
 #include "calculadora/main_app.h"
+#include "comum/fontes.h"
 #include "comum/versao.h"
 
 #include <QApplication>
@@ -8,6 +9,7 @@
 int main(int argc, char** argv) {
     if (comum::responder_versao(argc, argv, "Quelvara", CLINICA_VERSAO)) return 0;
 
+    const auto fontes = comum::preparar_fontes();
     QApplication app(argc, argv);
     QApplication::setApplicationName(calculadora::MainApp::title);
     calculadora::MainApp main_app(calculadora::detectar_base());

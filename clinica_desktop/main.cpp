@@ -3,6 +3,7 @@
 #include "clinica_desktop/core/storage.h"
 #include "clinica_desktop/main_app.h"
 #include "comum/log.h"
+#include "comum/fontes.h"
 #include "comum/versao.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 int main(int argc, char** argv) {
     if (comum::responder_versao(argc, argv, "clinica_desktop", CLINICA_VERSAO)) return 0;
 
+    const auto fontes = comum::preparar_fontes();
     QApplication app(argc, argv);
     // Both names make the user's data folder (used when the program's folder is read-only).
     QApplication::setOrganizationName(QStringLiteral("Quelvara"));
