@@ -166,17 +166,23 @@ QWidget* MainApp::build() {
         agendar(0, [this] { _init_ambiente_select(); });
     }
 
-    // The chart and the agenda are the heavy screens (the chart's picture alone is some MB
-    // decoded): when they have not been built yet, their set-ups wait for their first use.
-    // A chart picture that cannot be read is set up (and reported) at once, as always.
+    // A screen not built yet (the user has not opened it) gets its set-up on its first use:
+    // the chart's picture alone is some MB decoded, and each screen built here delays the
+    // first frame. What the set-ups report at start is still reported at start: an unreadable
+    // chart picture (that set-up then runs at once) and an unreadable settings file.
     agendar(0, [this] {
         if (_odo_imagem_inicial_legivel())
             ao_construir(QStringLiteral("odontogramapage"), [this] { _setup_odontograma(); });
         else
             _setup_odontograma();
     });
-    agendar(0, [this] { _wire_config_page(); });
-    agendar(0, [this] { _apply_cadastros_footer(); });
+    agendar(0, [this] {
+        if (!ao_construir(QStringLiteral("configpage"), [this] { _wire_config_page(); })) _config_verificar_arquivo();
+    });
+    agendar(0, [this] {
+        if (!ao_construir(QStringLiteral("cadastrospage"), [this] { _apply_cadastros_footer(); }))
+            _cad_verificar_rodape();
+    });
     agendar(0, [this] { ao_construir(QStringLiteral("agendapage"), [this] { _ag_setup(); }); });
     // A data folder chosen on this computer that cannot be reached (a share not mounted): the
     // user must know before typing anything, since nothing can be saved.
@@ -237,13 +243,14 @@ void MainApp::construir_tela(QWidget* t) const {
     for (const auto& preparo : m_preparos.take(t)) preparo();
 }
 
-void MainApp::ao_construir(const QString& nome, std::function<void()> preparo) {
+bool MainApp::ao_construir(const QString& nome, std::function<void()> preparo) {
     const QWidget* t = buscar_tela(nome);
     if (t && m_layouts->pendente(t)) {
         m_preparos[t].push_back(std::move(preparo));
-        return;
+        return false;
     }
     preparo();
+    return true;
 }
 
 QWidget* MainApp::adicionar_tela(const QString& classe, const QString& nome) {

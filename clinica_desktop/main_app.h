@@ -96,6 +96,9 @@ public:
 
     // ---- the registry's footer (set up on the first frame) ----------------------------
     void _apply_cadastros_footer();
+    // The footer's reading of the settings file, reported as the footer reports it; used at
+    // start while the registry screen waits for its first use.
+    void _cad_verificar_rodape() const;
 
     // ---- steps of the feature groups that tests drive directly, by group --------------
     // -- patient form
@@ -304,7 +307,8 @@ private:
     // Runs a screen's one-time set-up once the screen is built: at once when it is (or when
     // there is no such screen, which the set-up itself handles), else right after its layout
     // is built on first use. Screens the user never opens then cost no memory.
-    void ao_construir(const QString& nome, std::function<void()> preparo);
+    // True when the set-up ran now, false when it waits.
+    bool ao_construir(const QString& nome, std::function<void()> preparo);
     void on_start();
     // Runs `f` once on the UI thread after `segundos`; 0 means the next frame.
     void agendar(double segundos, std::function<void()> f);
@@ -360,6 +364,9 @@ private:
     void _cad_preencher_lista_pacientes(const QStringList& nomes);
     // -- clinic settings
     void _wire_config_page();
+    // Reads the clinic's settings file only to report it when unreadable, as loading the form
+    // does; used at start while the settings screen waits for its first use.
+    void _config_verificar_arquivo() const;
     // Paths of the settings (folders created at every call; ErroArquivo when they cannot be).
     QString _config_dir() const;
     QString _clinica_json_path() const;

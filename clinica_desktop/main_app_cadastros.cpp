@@ -182,6 +182,15 @@ void MainApp::cad_limpar() {
     _cad_paciente_sel.clear();
 }
 
+void MainApp::_cad_verificar_rodape() const {
+    try {
+        config_clinica::ler_config(
+            storage::caminho_dados(m_base, {QStringLiteral("config"), QStringLiteral("clinica.json")}));
+    } catch (const std::exception& e) {
+        comum::log_linha(QStringLiteral("[CAD_FOOTER] Falha ao aplicar rodapé: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
 void MainApp::_apply_cadastros_footer() {
     if (!tela(kTela)) return;
     try {

@@ -99,6 +99,14 @@ void MainApp::_wire_config_page() {
     _atualizar_info_copias();
 }
 
+void MainApp::_config_verificar_arquivo() const {
+    try {
+        config_clinica::ler_config(_clinica_json_path());
+    } catch (const std::exception& e) {
+        comum::log_linha(QStringLiteral("[CONFIG] Falha ao ler clinica.json: %1").arg(erro_de(e)));
+    }
+}
+
 void MainApp::config_carregar_form() {
     config_clinica::ConfigClinica cfg;
     try {

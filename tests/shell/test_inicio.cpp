@@ -74,14 +74,15 @@ TEST(Inicio, TelaConstruidaNoPrimeiroUso) {
     EXPECT_NE(mini->findChild<QStackedWidget*>(QStringLiteral("sm_orc")), nullptr) << "the mini-app inside is built with it";
 }
 
-// The chart and the agenda are set up on their first use, not at start: before it the
-// chart's picture is not even decoded; once looked up each is complete. A chart picture that
-// cannot be read is still reported at start.
-TEST(Inicio, GraficoEAgendaPreparadosNoPrimeiroUso) {
+// The chart, the agenda, the settings and the registry are set up on their first use, not at
+// start: before it the chart's picture is not even decoded; once looked up each is complete.
+// What their set-ups report (an unreadable chart picture or settings file) is still reported
+// at start.
+TEST(Inicio, SetupsDasTelasNoPrimeiroUso) {
     AppTeste t;
     MainApp& app = t.iniciar();
     apoio::esperar(30);
-    for (const char* nome : {"odontogramapage", "agendapage"}) {
+    for (const char* nome : {"odontogramapage", "agendapage", "configpage", "cadastrospage"}) {
         const QWidget* tela = app.sm->findChild<QWidget*>(QLatin1String(nome));
         ASSERT_NE(tela, nullptr) << nome;
         EXPECT_TRUE(tela->findChildren<QWidget*>().isEmpty()) << nome << " built at start";
@@ -98,13 +99,17 @@ TEST(Inicio, GraficoEAgendaPreparadosNoPrimeiroUso) {
     EXPECT_NE(app._w(QStringLiteral("agendapage"), QStringLiteral("ag_lbl_mes_ano")), nullptr);
     EXPECT_EQ(app._ag_mes, QDate::currentDate().month());
 
-    AppTeste sem_figura;
-    sem_figura.base.remover(QStringLiteral("imagens_odonto/arcada_adulta.png"));
+    // What the set-ups report is still reported at start.
+    AppTeste quebrado;
+    quebrado.base.remover(QStringLiteral("imagens_odonto/arcada_adulta.png"));
+    quebrado.base.escrever(QStringLiteral("dados_local/config/clinica.json"), "{quebrado");
     testing::internal::CaptureStdout();
-    sem_figura.iniciar();
+    quebrado.iniciar();
     apoio::esperar(30);
     const std::string saida = testing::internal::GetCapturedStdout();
-    EXPECT_NE(saida.find("[ODO] Imagem do odontograma não encontrada"), std::string::npos) << saida;
+    for (const char* linha : {"[ODO] Imagem do odontograma não encontrada", "[CONFIG] Falha ao ler clinica.json: ",
+                              "[CAD_FOOTER] Falha ao aplicar rodapé: "})
+        EXPECT_NE(saida.find(linha), std::string::npos) << linha << "\n" << saida;
 }
 
 QStringList g_avisos;
