@@ -81,11 +81,7 @@ MainApp::~MainApp() {
 }
 
 void MainApp::iniciar() {
-    QFile qss(storage::resource_path(m_base, {QStringLiteral("tema.qss")}));
     QWidget* raiz = build();
-    if (qss.open(QIODevice::ReadOnly))
-        m_janela->setStyleSheet(comum::aplicar_theme_qss(QString::fromUtf8(qss.readAll()), theme)
-                                    .replace(QStringLiteral("@BASE@"), m_base));
     auto* caixa = new QVBoxLayout(m_janela);
     caixa->setContentsMargins(0, 0, 0, 0);
     caixa->addWidget(raiz);
@@ -93,16 +89,23 @@ void MainApp::iniciar() {
     on_start();
 }
 
-QWidget* MainApp::load_kv(const QString& nome) {
+QWidget* MainApp::load_kv(const QString& nome, QWidget* parent) {
     if (!m_layouts->existe(nome)) {
         comum::log_linha(QStringLiteral("[KV] Aviso: %1 não encontrado em kv/").arg(comum::Layouts::arquivo_de(nome)));
         return nullptr;
     }
-    return m_layouts->load_kv(nome);
+    return m_layouts->load_kv(nome, parent);
 }
 
 QWidget* MainApp::build() {
     theme = comum::criar_theme(m_janela);
+    // The program's stylesheet (it needs the theme's metrics) goes on the window before any
+    // widget exists: each widget then takes it once, as it is made, instead of the whole tree
+    // being restyled when it is put into the window.
+    QFile qss(storage::resource_path(m_base, {QStringLiteral("tema.qss")}));
+    if (qss.open(QIODevice::ReadOnly))
+        m_janela->setStyleSheet(comum::aplicar_theme_qss(QString::fromUtf8(qss.readAll()), theme)
+                                    .replace(QStringLiteral("@BASE@"), m_base));
     _odo_paciente_atual.clear();
     m_janela->setMinimumSize(960, 620);
     m_janela->resize(1180, 760);
@@ -112,9 +115,9 @@ QWidget* MainApp::build() {
     m_layouts->adiar_telas(true);
     for (const QString& nome : kLayouts) load_kv(nome);
 
-    QWidget* raiz = load_kv(QStringLiteral("main_saas"));
+    QWidget* raiz = load_kv(QStringLiteral("main_saas"), m_janela);
     if (!raiz) {
-        raiz = new QWidget;
+        raiz = new QWidget(m_janela);
         auto* caixa = new QVBoxLayout(raiz);
         caixa->setContentsMargins(20, 20, 20, 20);
         auto* erro = new QLabel(QStringLiteral("Erro ao carregar kv/main_saas"), raiz);

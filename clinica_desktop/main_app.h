@@ -297,7 +297,7 @@ private:
     // ---- internal steps of the screens, by feature ------------------------------------
     // -- shell
     // Loads kv/<nome>.ui; prints the warning line when missing.
-    QWidget* load_kv(const QString& nome);
+    QWidget* load_kv(const QString& nome, QWidget* parent = nullptr);
     // Adds a new screen of `classe` under `nome` to the screen manager.
     QWidget* adicionar_tela(const QString& classe, const QString& nome);
     // The screen named `nome` as it is (perhaps not built yet), or nullptr.

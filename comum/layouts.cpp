@@ -132,7 +132,7 @@ bool Layouts::existe(const QString& nome) const {
     return QFileInfo(QDir(m_kv_dir).filePath(arquivo_de(nome))).isFile();
 }
 
-QWidget* Layouts::load_kv(const QString& nome) {
+QWidget* Layouts::load_kv(const QString& nome, QWidget* parent) {
     const QString caminho = QDir(m_kv_dir).filePath(arquivo_de(nome));
     if (!QFileInfo(caminho).isFile()) return nullptr;
     const QString classe = classe_raiz_ui(caminho);
@@ -141,7 +141,7 @@ QWidget* Layouts::load_kv(const QString& nome) {
         m_modelos.insert(classe, caminho);
         return nullptr;
     }
-    return carregar_arquivo(caminho, nullptr, nullptr);
+    return carregar_arquivo(caminho, nullptr, parent);
 }
 
 QWidget* Layouts::criar_tela(const QString& classe, const QString& nome) const {

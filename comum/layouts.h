@@ -30,7 +30,9 @@ public:
 
     // Loads kv/<nome>.ui. Returns the root widget of a main layout, nullptr for a page layout
     // (remembered as its class's content), for a missing file or for an unreadable one.
-    QWidget* load_kv(const QString& nome);
+    // `parent`, when given, receives the main layout's root before its widgets are created, so
+    // they take the parent's stylesheet as they are made rather than all over again later.
+    QWidget* load_kv(const QString& nome, QWidget* parent = nullptr);
 
     // A new screen of `classe` named `nome`, filled from its page layout when one was loaded.
     QWidget* criar_tela(const QString& classe, const QString& nome) const;
