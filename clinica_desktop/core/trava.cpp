@@ -132,6 +132,8 @@ TravaArquivo::TravaArquivo(const QString& caminho, const QString& descricao) : d
     QByteArray visto;            // the lock's content as last seen
     qint64 visto_desde = 0;      // since when (on this clock) it has stayed that way
     int falhas_sem_trava = 0;    // creates refused while no lock was there
+    Dono ultimo_dono;            // the holder last read whole (a renewal rewrites the file in place,
+                                 // so a read can meet it empty or cut)
     for (;;) {
         QFile nova(d->trava);
         if (nova.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
@@ -159,6 +161,7 @@ TravaArquivo::TravaArquivo(const QString& caminho, const QString& descricao) : d
             visto_desde = relogio.elapsed() + 1;
         }
         const Dono dono = dono_de(conteudo);
+        if (!dono.computador.isEmpty()) ultimo_dono = dono;
         const bool abandonada = processo_terminou(dono) || relogio.elapsed() + 1 - visto_desde >= t.abandono_ms;
         if (abandonada) {
             // Renamed away first, so two waiters cannot both remove it: only one rename of it
@@ -172,11 +175,11 @@ TravaArquivo::TravaArquivo(const QString& caminho, const QString& descricao) : d
             continue;
         }
         if (relogio.elapsed() >= t.espera_ms) {
-            throw ArquivoOcupado(mensagem_ocupado(descricao, dono),
+            throw ArquivoOcupado(mensagem_ocupado(descricao, ultimo_dono),
                                  QStringLiteral("%1 está em uso por %2 (processo %3); nada foi gravado")
                                      .arg(QFileInfo(caminho).fileName(),
-                                          dono.computador.isEmpty() ? QStringLiteral("?") : dono.computador)
-                                     .arg(dono.processo)
+                                          ultimo_dono.computador.isEmpty() ? QStringLiteral("?") : ultimo_dono.computador)
+                                     .arg(ultimo_dono.processo)
                                      .toStdString());
         }
         QThread::msleep(static_cast<unsigned long>(t.intervalo_ms));

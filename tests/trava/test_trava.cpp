@@ -144,13 +144,15 @@ TEST_F(Trava, TravaMantidaRecusaEPreservaORegistro) {
     }
 
     // A holder of another computer that keeps renewing: the message names that computer, and
-    // every writer of the record refuses alike.
+    // every writer of the record refuses alike. It renews far more often than a real holder, so
+    // the waiter often reads the lock while it is being rewritten (empty or cut): the message
+    // must still name the holder.
     std::atomic<bool> parar{false};
     trava_de_outro_computador();
     std::thread renovador([&] {
         for (int n = 1; !parar; ++n) {
             trava_de_outro_computador(n);
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     });
     const QString esperado = QStringLiteral(
