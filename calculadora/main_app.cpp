@@ -6,6 +6,7 @@
 #include "comum/botoes.h"
 #include "comum/ligador.h"
 #include "comum/log.h"
+#include "comum/marca_janela.h"
 #include "comum/moeda.h"
 
 #include <QBoxLayout>
@@ -25,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 
@@ -72,6 +74,31 @@ public:
         return escala > 0 ? QSize(qRound(tamanho.width() / escala), qRound(tamanho.height() / escala)) : tamanho;
 #else
         return std::nullopt;
+#endif
+    }
+
+    // Whether the clinic program has marked the window as placed by it (see
+    // comum/marca_janela.h); read from the server, so a mark set a moment ago counts.
+    bool marcada_pela_clinica([[maybe_unused]] QWidget& janela) const {
+#ifdef QUELVARA_XCB
+        if (!m_con) return false;
+        const char* nome = comum::kMarcaPosicionada;
+        xcb_intern_atom_reply_t* atomo =
+            xcb_intern_atom_reply(m_con, xcb_intern_atom(m_con, 1, static_cast<uint16_t>(std::strlen(nome)), nome), nullptr);
+        if (!atomo) return false;
+        const xcb_atom_t a = atomo->atom;
+        std::free(atomo);
+        // only_if_exists: an atom nobody has created yet means nobody has marked anything.
+        if (a == XCB_ATOM_NONE) return false;
+        const auto id = static_cast<xcb_window_t>(janela.winId());
+        xcb_get_property_reply_t* p =
+            xcb_get_property_reply(m_con, xcb_get_property(m_con, 0, id, a, XCB_ATOM_ANY, 0, 1), nullptr);
+        if (!p) return false;
+        const bool tem = p->type != XCB_ATOM_NONE;
+        std::free(p);
+        return tem;
+#else
+        return false;
 #endif
     }
 
@@ -265,7 +292,13 @@ void MainApp::centralizar_janela() {
         // placement that arrives between them (while this program paints its first frame,
         // on a busy machine) would otherwise be undone by a move made on the old size, after
         // the clinic program has stopped watching.
+        //
+        // Under a window manager the clinic program's placement is carried out by the
+        // manager some time after it was sent, so the size can still be this program's own
+        // when the placement is already on its way; the clinic program marks the window
+        // before sending it, and a marked window is left alone.
         const ServidorRetido retido;
+        if (retido.marcada_pela_clinica(*m_janela)) return;
         const QSize atual = retido.tamanho_no_servidor(*m_janela).value_or(m_janela->size());
         if (m_tamanho_proprio.isValid() && atual != m_tamanho_proprio) return;
         const QRect tela_px = principal->geometry();

@@ -4,6 +4,8 @@
 // client sits inside a frame (a child of the root) and the outer rectangle is the frame's.
 #include "clinica_desktop/plataforma/janelas.h"
 
+#include "comum/marca_janela.h"
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -30,6 +32,7 @@ struct Janelas::Dados {
     Atom moveresize = 0;
     Atom supporting_wm = 0;
     Atom supported = 0;
+    Atom posicionada = 0;
 };
 
 namespace {
@@ -183,8 +186,12 @@ void mensagem_raiz(const Janelas::Dados& d, Window janela, Atom tipo, long l0, l
     XSendEvent(d.dpy, d.raiz, False, SubstructureRedirectMask | SubstructureNotifyMask, &ev);
 }
 
-// Moves and resizes so that the outer rectangle becomes `r`.
+// Moves and resizes so that the outer rectangle becomes `r`. The window is marked first, so
+// that its own program, should it be about to centre itself, sees that a placement is coming.
 void aplicar(const Janelas::Dados& d, Window cliente, const Retangulo& r) {
+    const long marca = 1;
+    XChangeProperty(d.dpy, cliente, d.posicionada, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&marca), 1);
     const Window topo = topo_de(d, cliente);
     if (topo == cliente) {
         XWindowAttributes a{};
@@ -242,6 +249,7 @@ Janelas::Janelas() : d(std::make_unique<Dados>()) {
     d->moveresize = XInternAtom(d->dpy, "_NET_MOVERESIZE_WINDOW", False);
     d->supporting_wm = XInternAtom(d->dpy, "_NET_SUPPORTING_WM_CHECK", False);
     d->supported = XInternAtom(d->dpy, "_NET_SUPPORTED", False);
+    d->posicionada = XInternAtom(d->dpy, comum::kMarcaPosicionada, False);
 }
 
 Janelas::~Janelas() {
