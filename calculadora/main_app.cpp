@@ -4,6 +4,7 @@
 #include "calculadora/lista_linhas.h"
 #include "calculadora/telas.h"
 #include "comum/botoes.h"
+#include "comum/inicio.h"
 #include "comum/ligador.h"
 #include "comum/log.h"
 #include "comum/marca_janela.h"
@@ -177,8 +178,12 @@ MainApp::MainApp(QString base, QObject* parent)
     // wrapped buttons that would otherwise all be built (and measured) at start.
     m_layouts->adiar_telas(true);
     // The opening screen's picture is the largest thing to decode at start: it is read on
-    // another core while the window is built.
-    m_fundo_inicial = std::async(std::launch::async, telas::ler_imagem_de_fundo, caminho_recurso(kFundoInicial));
+    // another core while the window is built, giving way to the window's thread, which needs
+    // it only to paint.
+    m_fundo_inicial = std::async(std::launch::async, [caminho = caminho_recurso(kFundoInicial)] {
+        comum::ceder_prioridade();
+        return telas::ler_imagem_de_fundo(caminho);
+    });
 }
 
 MainApp::~MainApp() { delete m_janela.data(); }

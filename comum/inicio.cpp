@@ -13,6 +13,8 @@
 
 #ifdef __linux__
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -61,6 +63,13 @@ void preencher_heap() {
 
 }  // namespace
 
+void ceder_prioridade() {
+#ifdef __linux__
+    // On Linux a thread's nice value is its own.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), 19);
+#endif
+}
+
 void reservar_memoria([[maybe_unused]] std::size_t bytes) {
 #ifdef __linux__
     // Blocks below the allocator's threshold for separate mappings, so that they come from the
@@ -80,6 +89,7 @@ void reservar_memoria([[maybe_unused]] std::size_t bytes) {
 
 std::future<void> preparar_apos_aplicacao() {
     return std::async(std::launch::async, [] {
+        ceder_prioridade();
 #ifdef CLINICA_DBUS
         // The first widget that changes its text makes Qt connect to the session bus for
         // assistive technology, and the window's thread waits for that connection (without a

@@ -15,6 +15,11 @@ namespace comum {
 // use fontconfig (Windows) it does nothing.
 std::future<void> preparar_fontes();
 
+// Lowers the calling thread's priority to the lowest: work that is not needed before the first
+// window is shown gives way to the window's thread when both want the same core, and still runs
+// whenever a core is free. Nothing where the system does not allow it per thread.
+void ceder_prioridade();
+
 // Called at the start of main: makes the window thread's heap `bytes` larger without using
 // them, so that preparar_apos_aplicacao can have their pages ready before they are used (see
 // there). The memory stays free for the program's own use and is not handed back to the
