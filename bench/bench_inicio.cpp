@@ -1,8 +1,10 @@
 // Start-up of both programs next to a bare Qt Widgets window (janela_simples), on the X
 // display in DISPLAY (run under xvfb-run). For each program: the time from launch until its
 // first top-level window is mapped, and its resident memory 3 s after launch (VmRSS of
-// /proc). The three programs are started in turn, repetition after repetition, so a busy
-// moment of the machine weighs on all of them alike; the ratios are what to read.
+// /proc). Two more rows show the least the way the programs are made asks for: each program's
+// first screen built from its own layouts and stylesheet alone (janela_layouts). All five are
+// started in turn, repetition after repetition, so a busy moment of the machine weighs on all
+// of them alike; the ratios are what to read.
 //
 //   bench_inicio [repetitions]
 
@@ -30,7 +32,8 @@ using Relogio = std::chrono::steady_clock;
 struct Programa {
     const char* nome;
     std::string executavel;
-    std::string pasta;  // working directory
+    std::string argumento;  // one argument, or none when empty
+    std::string pasta;      // working directory
     std::vector<double> inicio_ms;
     std::vector<double> rss_mb;
 };
@@ -49,7 +52,8 @@ bool medir(Display* d, Programa& p) {
     XSelectInput(d, DefaultRootWindow(d), SubstructureNotifyMask);
     XSync(d, True);  // drop what earlier runs left
     pid_t pid = 0;
-    char* argv[] = {const_cast<char*>(p.executavel.c_str()), nullptr};
+    char* argv[] = {const_cast<char*>(p.executavel.c_str()),
+                    p.argumento.empty() ? nullptr : const_cast<char*>(p.argumento.c_str()), nullptr};
     const std::string antes = std::getenv("PWD") ? std::getenv("PWD") : "";
     if (chdir(p.pasta.c_str()) != 0) return false;
     const auto t0 = Relogio::now();
@@ -105,10 +109,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     const std::string dist = BENCH_DIST;
+    const std::string calculadora = dist + "/bin/odonto_orcamento";
+    // The last two: each program's first screen built from its layouts and stylesheet alone
+    // (janela_layouts), the least the way the programs are made asks for.
     std::vector<Programa> programas = {
-        {"bare Qt window", BENCH_JANELA_SIMPLES, dist, {}, {}},
-        {"clinica_desktop", dist + "/clinica_desktop", dist, {}, {}},
-        {"Quelvara", dist + "/bin/odonto_orcamento/Quelvara", dist + "/bin/odonto_orcamento", {}, {}},
+        {"bare Qt window", BENCH_JANELA_SIMPLES, "", dist, {}, {}},
+        {"clinica_desktop", dist + "/clinica_desktop", "", dist, {}, {}},
+        {"Quelvara", calculadora + "/Quelvara", "", calculadora, {}, {}},
+        {"clinic layouts", BENCH_JANELA_LAYOUTS, "clinica", dist, {}, {}},
+        {"Quelvara layouts", BENCH_JANELA_LAYOUTS, "quelvara", calculadora, {}, {}},
     };
     for (auto& p : programas) medir(d, p);  // warm the file cache; not counted
     for (auto& p : programas) {
@@ -132,6 +141,12 @@ int main(int argc, char** argv) {
                     mediana(p.inicio_ms) / mediana(ancora.inicio_ms), mediana(p.rss_mb),
                     mediana(p.rss_mb) / mediana(ancora.rss_mb));
     }
+    std::printf("\neach program next to its layouts alone: clinica_desktop min x%.2f, median x%.2f; "
+                "Quelvara min x%.2f, median x%.2f\n",
+                minimo(programas[1].inicio_ms) / minimo(programas[3].inicio_ms),
+                mediana(programas[1].inicio_ms) / mediana(programas[3].inicio_ms),
+                minimo(programas[2].inicio_ms) / minimo(programas[4].inicio_ms),
+                mediana(programas[2].inicio_ms) / mediana(programas[4].inicio_ms));
     XCloseDisplay(d);
     return 0;
 }
