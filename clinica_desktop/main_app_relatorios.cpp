@@ -1,19 +1,14 @@
-// Treatment-history report and its send/print popup.
+// Treatment-history report; its send/print popup is dialogos::FichaPopup.
 
 #include "clinica_desktop/core/config_clinica.h"
 #include "clinica_desktop/core/ficha_pdf.h"
 #include "clinica_desktop/core/storage.h"
-#include "clinica_desktop/ficha_popup.h"
+#include "clinica_desktop/dialogos/ficha_popup.h"
 #include "clinica_desktop/main_app.h"
 #include "comum/log.h"
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QScreen>
-#include <QVBoxLayout>
 #include <exception>
 
 namespace {
@@ -30,91 +25,11 @@ struct CursorOcupado {
 
 }  // namespace
 
-FichaPopup::FichaPopup(MainApp* app, const QString& slug)
-    : QFrame(app ? app->janela() : nullptr, Qt::Popup | Qt::FramelessWindowHint),
-      app_ref(app),
-      paciente_slug(slug.isEmpty() && app ? app->_paciente_atual() : slug) {
-    comum::log_linha(QStringLiteral("[POPUP] paciente recebido: %1").arg(paciente_slug));
-    setObjectName(QStringLiteral("popup_ficha"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("Escolha uma opção"));
-    setAccessibleName(windowTitle());
-    setFixedSize(440, 260);
-
-    auto* raiz = new QVBoxLayout(this);
-    raiz->setContentsMargins(0, 0, 0, 0);
-    raiz->setSpacing(0);
-    auto* titulo = new QLabel(windowTitle(), this);
-    titulo->setObjectName(QStringLiteral("popup_titulo"));
-    raiz->addWidget(titulo);
-
-    auto* conteudo = new QWidget(this);
-    auto* caixa = new QVBoxLayout(conteudo);
-    caixa->setContentsMargins(15, 15, 15, 15);
-    caixa->setSpacing(10);
-    auto* pergunta = new QLabel(QStringLiteral("Como deseja enviar ou imprimir a ficha do paciente?"), conteudo);
-    pergunta->setObjectName(QStringLiteral("lbl_ficha_pergunta"));
-    pergunta->setAlignment(Qt::AlignCenter);
-    pergunta->setWordWrap(true);
-    pergunta->setFixedHeight(60);
-    pergunta->setContentsMargins(5, 0, 5, 0);  // text wrapped 10 px inside the label's width
-    caixa->addWidget(pergunta);
-
-    auto* linha = new QWidget(conteudo);
-    linha->setFixedHeight(48);
-    auto* botoes = new QHBoxLayout(linha);
-    botoes->setContentsMargins(0, 0, 0, 0);
-    botoes->setSpacing(10);
-    const struct {
-        const char* id;
-        const char* rotulo;
-        const char* modo;
-    } opcoes[] = {{"btn_ficha_imprimir", "Imprimir", "imprimir"},
-                  {"btn_ficha_email", "E-mail", "email"},
-                  {"btn_ficha_whatsapp", "WhatsApp", "whatsapp"}};
-    for (const auto& o : opcoes) {
-        auto* b = new QPushButton(QString::fromUtf8(o.rotulo), linha);
-        b->setObjectName(QString::fromLatin1(o.id));
-        b->setAccessibleName(b->text());
-        b->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-        b->setStyleSheet(QStringLiteral("QPushButton { background: rgb(0, 115, 255); color: white; }"));
-        const QString modo = QString::fromLatin1(o.modo);
-        QObject::connect(b, &QPushButton::clicked, this, [this, modo] { _acao(modo); });
-        botoes->addWidget(b, 1);
-    }
-    caixa->addWidget(linha);
-    caixa->addStretch(1);
-    raiz->addWidget(conteudo, 1);
-
-    QWidget* janela = app ? app->janela() : nullptr;
-    const QRect area = janela && janela->isVisible() ? janela->frameGeometry()
-                                                      : QApplication::primaryScreen()->availableGeometry();
-    move(area.center() - QPoint(width() / 2, height() / 2));
-}
-
-void FichaPopup::_acao(const QString& modo) {
-    comum::log_linha(QStringLiteral("[POPUP] ação: %1").arg(modo));
-    comum::log_linha(QStringLiteral("[POPUP] paciente usado: %1").arg(paciente_slug));
-    if (app_ref) {
-        try {
-            if (modo == QLatin1String("imprimir"))
-                app_ref->_acao_imprimir_ficha(paciente_slug);
-            else if (modo == QLatin1String("email"))
-                app_ref->_acao_enviar_email_ficha(paciente_slug);
-            else if (modo == QLatin1String("whatsapp"))
-                app_ref->_acao_enviar_whatsapp_ficha(paciente_slug);
-        } catch (const std::exception& e) {
-            comum::log_linha(QStringLiteral("[FICHA] erro geral: %1").arg(erro_de(e)));
-        }
-    }
-    close();
-}
-
 void MainApp::abrir_popup_ficha(const QString& paciente_slug) {
     const QString slug = paciente_slug.isEmpty() ? _paciente_atual() : paciente_slug;
     comum::log_linha(QStringLiteral("[APP] abrir_popup_ficha paciente: %1").arg(slug));
     if (_ficha_popup) _ficha_popup->close();
-    auto* popup = new FichaPopup(this, slug);
+    auto* popup = new dialogos::FichaPopup(this, slug);
     _ficha_popup = popup;
     popup->show();
 }

@@ -3,7 +3,7 @@
 
 #include "apoio.h"
 #include "clinica_desktop/core/json_io.h"
-#include "clinica_desktop/ficha_popup.h"
+#include "clinica_desktop/dialogos/ficha_popup.h"
 #include "clinica_desktop/main_app.h"
 #include "leitor_pdf.h"
 
@@ -11,6 +11,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QLabel>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -195,7 +197,7 @@ TEST_F(Relatorios, PopupChoicesGenerateAndOpenOnce) {
         QString log = log_de([&] { app->abrir_popup_ficha("ana"); });
         EXPECT_TRUE(log.contains("[APP] abrir_popup_ficha paciente: ana\n"));
         EXPECT_TRUE(log.contains("[POPUP] paciente recebido: ana\n"));
-        auto* popup = dynamic_cast<FichaPopup*>(app->_ficha_popup.data());
+        auto* popup = dynamic_cast<dialogos::FichaPopup*>(app->_ficha_popup.data());
         ASSERT_TRUE(popup);
         EXPECT_TRUE(popup->isVisible());
         EXPECT_EQ(popup->windowTitle(), "Escolha uma opção");
@@ -218,7 +220,7 @@ TEST_F(Relatorios, PopupChoicesGenerateAndOpenOnce) {
 
 TEST_F(Relatorios, NoPatientChosenPrintsTheSemNomeFolder) {
     app->abrir_popup_ficha();
-    auto* popup = dynamic_cast<FichaPopup*>(app->_ficha_popup.data());
+    auto* popup = dynamic_cast<dialogos::FichaPopup*>(app->_ficha_popup.data());
     ASSERT_TRUE(popup);
     EXPECT_EQ(popup->paciente_slug, "sem_nome");
     popup->_acao("imprimir");
@@ -226,9 +228,21 @@ TEST_F(Relatorios, NoPatientChosenPrintsTheSemNomeFolder) {
     EXPECT_EQ(abertos().size(), 1);
     // The popup keeps its slug when the active patient changes afterwards.
     app->_odo_paciente_atual = "beto";
-    FichaPopup outro(app.get(), "carla");
+    dialogos::FichaPopup outro(app.get(), "carla");
     app->_odo_paciente_atual = "dani";
     EXPECT_EQ(outro.paciente_slug, "carla");
+}
+
+TEST_F(Relatorios, EscapeClosesThePopupWithoutAReport) {
+    app->abrir_popup_ficha("ana");
+    QPointer<QWidget> popup = app->_ficha_popup;
+    ASSERT_TRUE(popup);
+    QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(popup, &esc);
+    apoio::esperar(10);
+    EXPECT_FALSE(popup);  // closed and deleted
+    EXPECT_TRUE(pdfs("ana").empty());
+    EXPECT_TRUE(abertos().empty());
 }
 
 TEST_F(Relatorios, OpenerFailureIsLoggedAndTheFileStays) {
