@@ -98,9 +98,7 @@ QWidget* quelvara(QWidget& janela, Carregador& carregador) {
 int main(int argc, char** argv) {
     const bool calculadora = argc > 1 && std::strcmp(argv[1], "quelvara") == 0;
     const auto fontes = comum::preparar_fontes();
-    comum::reservar_memoria(std::size_t{calculadora ? 1280u : 2048u} * 1024);
     QApplication app(argc, argv);
-    const auto preparo = comum::preparar_apos_aplicacao();
     QWidget janela;
     janela.setWindowTitle(QStringLiteral("Janela"));
     Carregador carregador;

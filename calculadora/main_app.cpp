@@ -4,7 +4,6 @@
 #include "calculadora/lista_linhas.h"
 #include "calculadora/telas.h"
 #include "comum/botoes.h"
-#include "comum/inicio.h"
 #include "comum/ligador.h"
 #include "comum/log.h"
 #include "comum/marca_janela.h"
@@ -175,13 +174,13 @@ MainApp::MainApp(QString base, QObject* parent)
     m_janela->setMinimumSize(320, 480);
     m_layouts = std::make_unique<comum::Layouts>(m_base, telas::fabricas(), criar_widget);
     // A screen is built when it is first opened: the ten specialty screens hold hundreds of
-    // wrapped buttons that would otherwise all be built (and measured) at start.
+    // wrapped buttons that would otherwise all be built (and measured) at start (first paint
+    // about 8x later).
     m_layouts->adiar_telas(true);
     // The opening screen's picture is the largest thing to decode at start: it is read on
-    // another core while the window is built, giving way to the window's thread, which needs
-    // it only to paint.
+    // another core while the window is built, which needs it only to paint (the first paint
+    // comes about 15-25% earlier, docs/desempenho_inicio.md).
     m_fundo_inicial = std::async(std::launch::async, [caminho = caminho_recurso(kFundoInicial)] {
-        comum::ceder_prioridade();
         return telas::ler_imagem_de_fundo(caminho);
     });
 }
