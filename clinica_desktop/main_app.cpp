@@ -295,6 +295,24 @@ QString MainApp::caminho_recurso(const QString& caminho) const {
     return storage::resource_path(m_base, {caminho});
 }
 
+void MainApp::abrir_ajuda() {
+    const QString indice = caminho_recurso(QStringLiteral("manual/index.html"));
+    const QString nativo = QDir::toNativeSeparators(indice);
+    if (!QFileInfo(indice).isFile()) {
+        comum::log_linha(QStringLiteral("[AJUDA] Manual não encontrado: %1").arg(nativo));
+        _popup_erro(QStringLiteral("Ajuda"), QStringLiteral("O manual do usuário não foi encontrado nesta instalação."));
+        return;
+    }
+    try {
+        storage::open_in_explorer(indice, _abridor_arquivos);
+        comum::log_linha(QStringLiteral("[AJUDA] Manual aberto: %1").arg(nativo));
+    } catch (const std::exception& e) {
+        comum::log_linha(QStringLiteral("[AJUDA] Falha ao abrir o manual: %1").arg(QString::fromUtf8(e.what())));
+        _popup_erro(QStringLiteral("Ajuda"),
+                    QStringLiteral("Não foi possível abrir o manual do usuário (manual/index.html, na pasta do programa)."));
+    }
+}
+
 QString MainApp::_paciente_atual() const {
     for (const QString* s : {&_odo_paciente_atual, &_cad_paciente_sel, &paciente_ativo}) {
         if (!s->isEmpty()) return *s;

@@ -176,6 +176,9 @@ public Q_SLOTS:
     void mudar_tela(const QString& id_tela);
     QString caminho_recurso(const QString& caminho) const;
     void trocar_ambiente();
+    // "Ajuda" in the side menu: opens the user manual (manual/index.html of the program's
+    // folder) with the system's opener; a missing manual or a failed opener is told.
+    void abrir_ajuda();
 
     // -- patient form (ficha_)
     void ficha_salvar();
@@ -276,8 +279,8 @@ public:
     // The logo chooser and the history popup while they are open.
     QPointer<QWidget> _logo_popup;
     QPointer<QWidget> _ficha_popup;
-    // Command that replaces the system's opener for the finished reports (tests); empty
-    // means the system's own.
+    // Command that replaces the system's opener for the finished reports and the manual
+    // (tests); empty means the system's own.
     QString _abridor_arquivos;
 
     // ---- budget state ------------------------------------------------------------------

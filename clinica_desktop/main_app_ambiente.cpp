@@ -69,6 +69,9 @@ QString texto_json(const core::Json& v) {
 }  // namespace
 
 void MainApp::aplicar_menu_por_ambiente() {
+    // "Ajuda" belongs to every environment; like the other entries it keeps its layout height,
+    // which the stylesheet's button rule would otherwise shrink.
+    if (QWidget* ajuda = _w(QStringLiteral("menupage"), QStringLiteral("btn_menu_ajuda"))) mostrar(ajuda);
     std::pair<core::Json, core::Json> amb;
     try {
         amb = app_prefs::get_ambiente(m_base);
