@@ -9,6 +9,8 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QString>
 #include <QWidget>
 #include <algorithm>
@@ -51,6 +53,19 @@ namespace {
 constexpr int kAlturaSemTela = 1200;
 const char* const kPropEntrada = "entrada_lista";
 
+// `texto` as it fits the button's text area: whole, or shortened with "…".
+QString texto_cabe(QPushButton* b, const QString& texto) {
+    b->ensurePolished();
+    QStyleOptionButton opt;
+    opt.initFrom(b);
+    opt.text = texto;
+    opt.features |= QStyleOptionButton::Flat;
+    const int area = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b).width();
+    const QFontMetrics fm(b->font());
+    if (area <= 0 || fm.horizontalAdvance(texto) <= area) return texto;
+    return fm.elidedText(texto, Qt::ElideRight, area);
+}
+
 }  // namespace
 
 ListaVirtual::ListaVirtual(QWidget* container, int altura, const char* tipo, Acao acao)
@@ -71,6 +86,9 @@ ListaVirtual::ListaVirtual(QWidget* container, int altura, const char* tipo, Aca
     container->setProperty("margem_esquerda_lista", esquerda);
     container->setProperty("margem_direita_lista", direita);
     container->installEventFilter(this);
+    // A scroll area with `largura_maxima_lista` never scrolls sideways (see definir).
+    if (m_area && m_area->property("largura_maxima_lista").isValid())
+        m_largura_maxima = std::max(0, m_area->property("largura_maxima_lista").toInt());
     if (m_area) {
         m_area->viewport()->installEventFilter(this);
         connect(m_area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { atualizar(); });
@@ -130,7 +148,15 @@ void ListaVirtual::definir(const QStringList& textos) {
             modelo->setText(antes);
         }
     }
-    m_container->setMinimumWidth(largura);
+    if (m_largura_maxima >= 0) {
+        // The column widens for a long name up to the width its layout file allows; a name
+        // wider still ends in "…" (whole in its tooltip and for screen readers).
+        const int bordas = 2 * m_area->frameWidth() + m_area->verticalScrollBar()->sizeHint().width();
+        m_area->setMinimumWidth(std::min(largura + bordas, m_largura_maxima));
+        m_container->setMinimumWidth(0);
+    } else {
+        m_container->setMinimumWidth(largura);
+    }
     if (m_area) m_area->verticalScrollBar()->setValue(0);
     atualizar();
 }
@@ -173,12 +199,14 @@ void ListaVirtual::atualizar() {
         QPushButton* b = m_botoes.at(k);
         usado[k] = true;
         const QString& texto = m_textos.at(i);
-        if (b->text() != texto) {
-            b->setText(texto);
-            b->setAccessibleName(texto);
-        }
         b->setProperty(kPropEntrada, i);
         b->setGeometry(esquerda, i * passo(), largura, m_altura);
+        const QString mostrado = m_largura_maxima >= 0 ? texto_cabe(b, texto) : texto;
+        if (b->text() != mostrado || b->accessibleName() != texto) {
+            b->setText(mostrado);
+            b->setAccessibleName(texto);
+            b->setToolTip(mostrado != texto ? texto : QString());
+        }
         if (b->isHidden()) b->show();
         // Tab goes from entry to entry in the list's order, whichever buttons show them.
         if (anterior) QWidget::setTabOrder(anterior, b);

@@ -33,6 +33,9 @@ QBoxLayout* esvaziar(QWidget* container);
 // text as name, so a click, the keyboard (Tab, the arrow keys, Home/End, Page Up/Down, space)
 // and assistive technology reach it as before; moving the focus past the last entry in view
 // scrolls the list. Filling 10,000 entries costs about as much as filling 20.
+// A scroll area with the dynamic property `largura_maxima_lista` (pixels) never scrolls
+// sideways: its column widens for the longest name up to that width, and a name longer
+// still is shown ending in "…", whole in its tooltip and accessible name.
 class ListaVirtual : public QObject {
     Q_OBJECT
 public:
@@ -61,6 +64,8 @@ private:
     QScrollArea* m_area = nullptr;
     int m_altura;
     int m_espaco = 0;
+    // Widest the column grows for a long name, or -1: the list scrolls sideways instead.
+    int m_largura_maxima = -1;
     QString m_tipo;
     Acao m_acao;
     QStringList m_textos;
