@@ -148,9 +148,10 @@ QString verificar_botao(const QAbstractButton* b) {
     return {};
 }
 
+// An input's hint must show whole (a typed text longer than the input scrolls in it, as
+// inputs do); its line must fit its height.
 QString verificar_entrada(const QLineEdit* e) {
-    const QString texto = e->text().isEmpty() ? e->placeholderText() : e->text();
-    if (texto.isEmpty()) return {};
+    const QString texto = e->placeholderText().isEmpty() ? QStringLiteral("Ag") : e->placeholderText();
     QStyleOptionFrame opt;
     opt.initFrom(e);
     opt.rect = e->contentsRect();
