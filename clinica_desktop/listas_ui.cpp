@@ -86,9 +86,11 @@ ListaVirtual::ListaVirtual(QWidget* container, int altura, const char* tipo, Aca
     container->setProperty("margem_esquerda_lista", esquerda);
     container->setProperty("margem_direita_lista", direita);
     container->installEventFilter(this);
-    // A scroll area with `largura_maxima_lista` never scrolls sideways (see definir).
-    if (m_area && m_area->property("largura_maxima_lista").isValid())
+    // Set by the layout file on the scroll area (see definir and atualizar).
+    if (m_area) {
         m_largura_maxima = std::max(0, m_area->property("largura_maxima_lista").toInt());
+        m_encurtar = m_area->property("encurtar_nomes").toBool();
+    }
     if (m_area) {
         m_area->viewport()->installEventFilter(this);
         connect(m_area->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { atualizar(); });
@@ -148,15 +150,13 @@ void ListaVirtual::definir(const QStringList& textos) {
             modelo->setText(antes);
         }
     }
-    if (m_largura_maxima >= 0) {
-        // The column widens for a long name up to the width its layout file allows; a name
-        // wider still ends in "…" (whole in its tooltip and for screen readers).
+    // The column widens for a long name up to the width its layout file allows; a name wider
+    // still scrolls sideways, or, in a list that shortens names, ends in "…".
+    if (m_area && m_largura_maxima > 0) {
         const int bordas = 2 * m_area->frameWidth() + m_area->verticalScrollBar()->sizeHint().width();
         m_area->setMinimumWidth(std::min(largura + bordas, m_largura_maxima));
-        m_container->setMinimumWidth(0);
-    } else {
-        m_container->setMinimumWidth(largura);
     }
+    m_container->setMinimumWidth(m_encurtar ? 0 : largura);
     if (m_area) m_area->verticalScrollBar()->setValue(0);
     atualizar();
 }
@@ -201,7 +201,8 @@ void ListaVirtual::atualizar() {
         const QString& texto = m_textos.at(i);
         b->setProperty(kPropEntrada, i);
         b->setGeometry(esquerda, i * passo(), largura, m_altura);
-        const QString mostrado = m_largura_maxima >= 0 ? texto_cabe(b, texto) : texto;
+        // Shortened only once the list is laid out on screen (a hidden list has no width yet).
+        const QString mostrado = m_encurtar && m_container->isVisible() ? texto_cabe(b, texto) : texto;
         if (b->text() != mostrado || b->accessibleName() != texto) {
             b->setText(mostrado);
             b->setAccessibleName(texto);

@@ -33,9 +33,10 @@ QBoxLayout* esvaziar(QWidget* container);
 // text as name, so a click, the keyboard (Tab, the arrow keys, Home/End, Page Up/Down, space)
 // and assistive technology reach it as before; moving the focus past the last entry in view
 // scrolls the list. Filling 10,000 entries costs about as much as filling 20.
-// A scroll area with the dynamic property `largura_maxima_lista` (pixels) never scrolls
-// sideways: its column widens for the longest name up to that width, and a name longer
-// still is shown ending in "…", whole in its tooltip and accessible name.
+// Two dynamic properties of the scroll area, set in the layout file, fit a narrow column:
+// `largura_maxima_lista` (pixels) lets the column widen for the longest name up to that
+// width; `encurtar_nomes` (true) shows a name wider than the column ending in "…" (whole in
+// its tooltip and accessible name) instead of scrolling the list sideways.
 class ListaVirtual : public QObject {
     Q_OBJECT
 public:
@@ -64,8 +65,10 @@ private:
     QScrollArea* m_area = nullptr;
     int m_altura;
     int m_espaco = 0;
-    // Widest the column grows for a long name, or -1: the list scrolls sideways instead.
-    int m_largura_maxima = -1;
+    // Widest the column grows for a long name (0: it keeps the width its layout gives it).
+    int m_largura_maxima = 0;
+    // Whether a name wider than the column ends in "…" instead of scrolling sideways.
+    bool m_encurtar = false;
     QString m_tipo;
     Acao m_acao;
     QStringList m_textos;

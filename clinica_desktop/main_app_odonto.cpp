@@ -71,6 +71,13 @@ QString estilo_trilho(bool tratado) {
              tratado ? QStringLiteral("#d97706") : QStringLiteral("#0a6fd0"));
 }
 
+// The four end points of the child arches ("S-ExtE"...) have six-letter codes where the teeth
+// have two digits, on points that lie close to their neighbours: their labels and rail
+// buttons use a narrowed form of the same font, so the code shows whole in its rail button
+// and its label keeps clear of the neighbouring tooth's at the sizes the window allows.
+constexpr int kLarguraFonteExtremo = 75;  // percent of the normal width
+bool codigo_extremo(const QString& codigo) { return codigo.contains(QLatin1Char('-')); }
+
 // Removes every child widget of a container (and the items of its layout).
 void limpar_filhos(QWidget* w) {
     if (QLayout* lay = w->layout()) {
@@ -224,8 +231,13 @@ void MainApp::_create_hotspots() {
             QFont fonte = rotulo->font();
             fonte.setPixelSize(qRound(caixa.fonte));
             fonte.setBold(true);
+            if (codigo_extremo(codigo)) fonte.setStretch(kLarguraFonteExtremo);
             rotulo->setFont(fonte);
-            rotulo->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(rgba(0.05, 0.55, 1.0, 0.95)));
+            // The size goes in the label's own style too: the window's stylesheet sets a font
+            // size for every widget, which would otherwise win over the font set here.
+            rotulo->setStyleSheet(QStringLiteral("color: %1; background: transparent; font-size: %2px; font-weight: bold;")
+                                      .arg(rgba(0.05, 0.55, 1.0, 0.95))
+                                      .arg(qRound(caixa.fonte)));
             rotulo->resize(1, 1);
             rotulo->show();
 
@@ -263,6 +275,11 @@ void MainApp::_build_number_rails() {
             botao->setFlat(true);
             botao->setFocusPolicy(Qt::NoFocus);
             botao->setFixedSize(static_cast<int>(odonto::RAIL_BTN_W), static_cast<int>(odonto::RAIL_HEIGHT));
+            if (codigo_extremo(codigo)) {
+                QFont fonte = botao->font();
+                fonte.setStretch(kLarguraFonteExtremo);
+                botao->setFont(fonte);
+            }
             botao->setStyleSheet(estilo_trilho(false));
             connect(botao, &QPushButton::clicked, this, [this, codigo] { escolher_dente(codigo); });
             if (lay)

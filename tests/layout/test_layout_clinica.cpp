@@ -95,7 +95,11 @@ TEST_P(LayoutClinica, TodasAsTelasInteiras) {
              a.cad_selecionar_paciente(slug);
          }},
         {"configpage", "configuracoes", {}},
-        {"orcamentopage", "orcamento", {}},
+        {"orcamentopage", "orcamento", [](MainApp& a) {
+             a.adicionar_proc(QStringLiteral("Restauração em resina composta (duas faces)"), 180.0);
+             a.adicionar_proc(QStringLiteral("Prótese total superior"), 1873.0);
+             a.sincronizar_lista_resultado();
+         }},
     };
     const QString pasta = QStringLiteral(CAPTURAS_DIR);
     QDir().mkpath(pasta);
