@@ -111,6 +111,8 @@ TEST_P(LayoutClinica, TodasAsTelasInteiras) {
         // Long enough for the chart's second fitting after a change (0.12 s).
         apoio::esperar(200);
         ASSERT_EQ(app->tela_atual(), QString::fromLatin1(p.tela));
+        // Still the size under test (a maximising that came late would show here).
+        ASSERT_EQ(janela->size(), tamanho) << p.tela;
         janela->grab().save(QStringLiteral("%1/clinica_%2_%3x%4.png")
                                 .arg(pasta, QString::fromLatin1(p.captura))
                                 .arg(tamanho.width())
