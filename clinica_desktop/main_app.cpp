@@ -5,6 +5,7 @@
 #include "clinica_desktop/app_prefs.h"
 #include "clinica_desktop/core/indice_agenda.h"
 #include "clinica_desktop/core/storage.h"
+#include "clinica_desktop/core/trava.h"
 #include "clinica_desktop/telas.h"
 #include "clinica_desktop/widgets/hotspot_button.h"
 #include "clinica_desktop/widgets/lista_marcacoes.h"
@@ -72,9 +73,26 @@ MainApp::MainApp(QString base, QObject* parent)
     m_janela->setProperty("app", QVariant::fromValue<QObject*>(this));
     m_layouts = std::make_unique<comum::Layouts>(storage::resource_path(m_base, {QStringLiteral("kv")}),
                                                  telas::fabricas(), criar_widget);
+    // A save that waits for another computer's lock shows a busy cursor, and the window keeps
+    // painting meanwhile (user input waits until the save is done).
+    core::definir_ao_esperar([](core::EtapaEspera etapa) {
+        if (!qApp || QThread::currentThread() != qApp->thread()) return;
+        switch (etapa) {
+        case core::EtapaEspera::Inicio:
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            break;
+        case core::EtapaEspera::Durante:
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            break;
+        case core::EtapaEspera::Fim:
+            QApplication::restoreOverrideCursor();
+            break;
+        }
+    });
 }
 
 MainApp::~MainApp() {
+    core::definir_ao_esperar({});
     // An automatic backup still running finishes first: it reads the data folder.
     if (_thread_copia) _thread_copia->wait();
     delete m_janela.data();
@@ -192,6 +210,14 @@ QWidget* MainApp::build() {
     // user must know before typing anything, since nothing can be saved.
     agendar(0.5, [this] {
         const storage::RaizDados raiz = storage::raiz_dados(m_base);
+        // A folder this computer wrote into before that lost its marker (a share not mounted
+        // over an empty local folder, a wrong folder): refused for writing, said at once.
+        if (const auto problema = storage::problema_marca_pasta(m_base)) {
+            comum::log_linha(QStringLiteral("[DADOS] Pasta de dados sem a marca %1: %2")
+                                 .arg(storage::nome_marca_pasta(), QDir::toNativeSeparators(raiz.caminho)));
+            _alert(QStringLiteral("Pasta de dados"), *problema);
+            return;
+        }
         if (raiz.modo != storage::ModoDados::PastaEscolhida || QFileInfo(raiz.caminho).isDir()) return;
         comum::log_linha(QStringLiteral("[DADOS] Pasta de dados inacessível: %1").arg(QDir::toNativeSeparators(raiz.caminho)));
         _alert(QStringLiteral("Pasta de dados"),

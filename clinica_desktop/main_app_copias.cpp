@@ -171,9 +171,22 @@ void MainApp::fazer_copia_seguranca() {
             feita = copia::criar_copia(storage::raiz_dados(m_base).caminho, pasta);
             copia::remover_copias_antigas(pasta, 30);
         }
-        comum::log_linha(QStringLiteral("[COPIA] Cópia gravada: %1 (%2 arquivos)").arg(nativo(feita.arquivo)).arg(feita.arquivos));
+        comum::log_linha(QStringLiteral("[COPIA] Cópia gravada: %1 (%2 arquivos%3)")
+                             .arg(nativo(feita.arquivo))
+                             .arg(feita.arquivos)
+                             .arg(feita.id_pasta.isEmpty() ? QString() : QStringLiteral(", pasta de dados ") + feita.id_pasta));
         _atualizar_info_copias();
-        _alert(kTituloCopia, QStringLiteral("Cópia de segurança gravada:\n%1\n(%2 arquivos)").arg(nativo(feita.arquivo)).arg(feita.arquivos));
+        QString texto = QStringLiteral("Cópia de segurança gravada:\n%1\n(%2 arquivos)").arg(nativo(feita.arquivo)).arg(feita.arquivos);
+        if (!feita.id_pasta.isEmpty()) texto += QStringLiteral("\nIdentificação da pasta de dados: %1").arg(feita.id_pasta);
+        if (!feita.ignorados.isEmpty()) {
+            // Files that vanished or could not be read even after trying again: the user should know.
+            QStringList nomes = feita.ignorados.mid(0, 10);
+            if (feita.ignorados.size() > 10) nomes << QStringLiteral("… e mais %1").arg(feita.ignorados.size() - 10);
+            texto += QStringLiteral("\n\nFicaram fora da cópia (sumiram ou não puderam ser lidos enquanto ela era "
+                                    "feita; faça outra cópia mais tarde):\n") +
+                     nomes.join(u'\n');
+        }
+        _alert(kTituloCopia, texto);
     } catch (const std::exception& e) {
         comum::log_linha(QStringLiteral("[COPIA] Falha na cópia: %1").arg(QString::fromUtf8(e.what())));
         _alert(kTituloCopia, erro_de(e));
@@ -193,15 +206,26 @@ void MainApp::restaurar_copia(const QString& arquivo_zip) {
         _alert(QStringLiteral("Restaurar cópia"), erro_de(e));
         return;
     }
-    comum::log_linha(QStringLiteral("[COPIA] Cópia restaurada em %1 (%2 arquivos)").arg(nativo(destino)).arg(restaurada.arquivos));
+    comum::log_linha(QStringLiteral("[COPIA] Cópia restaurada em %1 (%2 arquivos%3)")
+                         .arg(nativo(destino))
+                         .arg(restaurada.arquivos)
+                         .arg(restaurada.id_pasta.isEmpty() ? QString() : QStringLiteral(", pasta de dados ") + restaurada.id_pasta));
+    const QString id_atual = storage::id_da_pasta(dados);
+    QString origem;
+    if (!restaurada.id_pasta.isEmpty())
+        origem = restaurada.id_pasta == id_atual
+                     ? QStringLiteral("\nEla foi feita desta mesma pasta de dados (identificação %1).").arg(restaurada.id_pasta)
+                     : QStringLiteral("\nEla foi feita de outra pasta de dados (identificação %1; a atual é %2).")
+                           .arg(restaurada.id_pasta, id_atual.isEmpty() ? QStringLiteral("desconhecida") : id_atual);
     const QString pergunta =
-        QStringLiteral("A cópia%1 foi aberta em\n%2\n(%3 arquivos).\n\nPassar a usar esta pasta neste computador? "
+        QStringLiteral("A cópia%1 foi aberta em\n%2\n(%3 arquivos).%5\n\nPassar a usar esta pasta neste computador? "
                        "A pasta atual (%4) fica como está. Nos outros computadores, escolha a mesma pasta na tela "
                        "de ambiente.")
             .arg(restaurada.criada_em.isEmpty() ? QString() : QStringLiteral(" de ") + restaurada.criada_em,
                  nativo(destino))
             .arg(restaurada.arquivos)
-            .arg(nativo(dados));
+            .arg(nativo(dados))
+            .arg(origem);
     const bool sim = _confirmar ? _confirmar(QStringLiteral("Restaurar cópia"), pergunta) : [&] {
         QMessageBox caixa(QMessageBox::Question, QStringLiteral("Restaurar cópia"), pergunta, QMessageBox::NoButton, m_janela);
         caixa.setObjectName(QStringLiteral("popup_restaurar"));
@@ -228,7 +252,7 @@ void MainApp::_copia_automatica() {
     auto resultado = std::make_shared<std::pair<QString, QString>>();  // archive, or failure
     QThread* t = QThread::create([dados, pasta, resultado] {
         try {
-            resultado->first = copia::copia_do_dia(dados, pasta);
+            resultado->first = copia::copia_do_dia(dados, pasta);  // files left out are named in the log
         } catch (const std::exception& e) {
             resultado->second = erro_de(e) + QStringLiteral("\n") + QString::fromUtf8(e.what());
         }

@@ -49,38 +49,40 @@ namespace {
 const QString kDescricaoConfig = QStringLiteral("O cadastro da clínica");
 const QString kDescricaoLogo = QStringLiteral("O logo da clínica");
 
-void escrever_config(const QString& caminho, const ConfigClinica& cfg) {
+QByteArray bytes_config(const ConfigClinica& cfg) {
     core::Json obj = core::Json::object();
     for (const Campo& c : kCampos) obj[c.chave] = core::u8((cfg.*(c.membro)).trimmed());
-    core::gravar_json_atomico(caminho, obj);
+    return core::serializar_json(obj);
 }
 
 }  // namespace
 
 void gravar_config(const QString& caminho, const ConfigClinica& cfg) {
     storage::criar_pasta(QFileInfo(caminho).absolutePath());
-    const core::TravaArquivo trava(caminho, kDescricaoConfig);
-    escrever_config(caminho, cfg);
+    const QByteArray bytes = bytes_config(cfg);
+    core::alterar_sob_trava(caminho, kDescricaoConfig, [&](const core::LeituraArquivo&) { return bytes; });
 }
 
 ConfigClinica gravar_config_do_formulario(const QString& caminho, const ConfigClinica& mostrada,
                                           const ConfigClinica& formulario) {
     storage::criar_pasta(QFileInfo(caminho).absolutePath());
-    const core::TravaArquivo trava(caminho, kDescricaoConfig);
-    ConfigClinica atual;
-    try {
-        atual = ler_config(caminho);
-    } catch (const std::exception&) {
-        // An unreadable file holds nothing to keep: the form's values replace it.
-        atual = mostrada;
-    }
     ConfigClinica gravada;
-    for (const Campo& c : kCampos) {
-        const QString& digitado = formulario.*(c.membro);
-        const bool mudou_aqui = digitado.trimmed() != (mostrada.*(c.membro)).trimmed();
-        gravada.*(c.membro) = (mudou_aqui ? digitado : atual.*(c.membro)).trimmed();
-    }
-    escrever_config(caminho, gravada);
+    // Fenced under the lock: the fields not typed here come from the file as it is at the commit.
+    core::alterar_sob_trava(caminho, kDescricaoConfig, [&](const core::LeituraArquivo&) -> std::optional<QByteArray> {
+        ConfigClinica atual;
+        try {
+            atual = ler_config(caminho);
+        } catch (const std::exception&) {
+            // An unreadable file holds nothing to keep: the form's values replace it.
+            atual = mostrada;
+        }
+        for (const Campo& c : kCampos) {
+            const QString& digitado = formulario.*(c.membro);
+            const bool mudou_aqui = digitado.trimmed() != (mostrada.*(c.membro)).trimmed();
+            gravada.*(c.membro) = (mudou_aqui ? digitado : atual.*(c.membro)).trimmed();
+        }
+        return bytes_config(gravada);
+    });
     return gravada;
 }
 
@@ -201,8 +203,7 @@ void gravar_logo(const QString& origem, const QString& destino) {
     escritor.setOptimizedWrite(true);
     if (!escritor.write(img))
         throw std::runtime_error(QStringLiteral("falha ao codificar PNG: %1").arg(escritor.errorString()).toStdString());
-    const core::TravaArquivo trava(destino, kDescricaoLogo);
-    core::gravar_arquivo_atomico(destino, png);
+    core::alterar_sob_trava(destino, kDescricaoLogo, [&](const core::LeituraArquivo&) { return png; });
 }
 
 }  // namespace config_clinica

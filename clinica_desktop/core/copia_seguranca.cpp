@@ -1,7 +1,9 @@
 #include "clinica_desktop/core/copia_seguranca.h"
 
+#include "clinica_desktop/core/storage.h"
 #include "clinica_desktop/core/trava.h"
 #include "clinica_desktop/plataforma/arquivos.h"
+#include "comum/log.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,6 +14,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStorageInfo>
+#include <QThread>
 #include <algorithm>
 #include <memory>
 #include <type_traits>
@@ -131,6 +134,11 @@ bool comprime(const QString& nome) {
            ext != QLatin1String("pdf") && ext != QLatin1String("zip");
 }
 
+std::function<void(int, EtapaCopia)>& ao_copiar_atual() {
+    static std::function<void(int, EtapaCopia)> f;
+    return f;
+}
+
 struct FecharZip {
     void operator()(zip_t* z) const {
         if (z) zl().zip_discard(z);
@@ -139,6 +147,10 @@ struct FecharZip {
 using Zip = std::unique_ptr<zip_t, FecharZip>;
 
 }  // namespace
+
+void definir_ao_copiar(std::function<void(int tentativa, EtapaCopia etapa)> ao_copiar) {
+    ao_copiar_atual() = std::move(ao_copiar);
+}
 
 CopiaFeita criar_copia(const QString& pasta_dados, const QString& pasta_destino, const QDateTime& momento) {
     const QString erro_usuario = QStringLiteral("Não foi possível fazer a cópia de segurança.");
@@ -164,81 +176,129 @@ CopiaFeita criar_copia(const QString& pasta_dados, const QString& pasta_destino,
         return ErroCopia(erro_usuario + QStringLiteral(" ") + detalhe, detalhe);
     };
 
-    int codigo = 0;
-    Zip zip(zl().zip_open(nome_sistema(temporario).constData(), ZIP_CREATE | ZIP_EXCL, &codigo));
-    if (!zip) throw falha(QStringLiteral("Não foi possível criar %1: %2").arg(final, texto_erro_zip(codigo)));
-
     CopiaFeita feita;
     feita.arquivo = final;
+    feita.id_pasta = storage::id_da_pasta(pasta_dados);
     const QString raiz_destino = QDir::cleanPath(destino.absolutePath());
-    QDirIterator it(pasta_dados, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                    QDirIterator::Subdirectories);
-    QStringList pastas, arquivos;
-    while (it.hasNext()) {
-        it.next();
-        const QFileInfo info = it.fileInfo();
-        // Links could lead anywhere: the data tree itself holds none.
-        if (info.isSymLink()) continue;
-        const QString absoluto = QDir::cleanPath(info.absoluteFilePath());
-        if (absoluto == raiz_destino || absoluto.startsWith(raiz_destino + u'/')) continue;
-        const QString rel = dados.relativeFilePath(info.absoluteFilePath());
-        if (info.isDir())
-            pastas << rel;
-        else if (info.isFile() && !fora_da_copia(info.fileName()))
-            arquivos << rel;
-    }
-    std::sort(pastas.begin(), pastas.end());
-    std::sort(arquivos.begin(), arquivos.end());
 
-    for (const QString& p : pastas) {
-        if (zl().zip_dir_add(zip.get(), (kPrefixo + p).toUtf8().constData(), ZIP_FL_ENC_UTF_8) < 0)
-            throw falha(QString::fromUtf8(zl().zip_strerror(zip.get())));
-    }
-    for (const QString& rel : arquivos) {
-        zip_error_t erro;
-        zl().zip_error_init(&erro);
-        zip_source_t* fonte = zl().zip_source_file_create(nome_sistema(dados.filePath(rel)).constData(), 0, -1, &erro);
-        if (!fonte) {
-            const QString t = QString::fromUtf8(zl().zip_error_strerror(&erro));
+    // What the data folder holds now: folders and files, relative to it, sorted.
+    auto listar = [&](QStringList& pastas, QStringList& arquivos) {
+        QDirIterator it(pasta_dados, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            it.next();
+            const QFileInfo info = it.fileInfo();
+            // Links could lead anywhere: the data tree itself holds none.
+            if (info.isSymLink()) continue;
+            const QString absoluto = QDir::cleanPath(info.absoluteFilePath());
+            if (absoluto == raiz_destino || absoluto.startsWith(raiz_destino + u'/')) continue;
+            const QString rel = dados.relativeFilePath(info.absoluteFilePath());
+            if (info.isDir())
+                pastas << rel;
+            else if (info.isFile() && !fora_da_copia(info.fileName()))
+                arquivos << rel;
+        }
+        std::sort(pastas.begin(), pastas.end());
+        std::sort(arquivos.begin(), arquivos.end());
+    };
+
+    // One attempt at the whole archive; the files are read when it is closed. Returns the
+    // failure's text, empty on success.
+    auto tentar = [&](const QStringList& pastas, const QStringList& arquivos, int rodada) -> QString {
+        int codigo = 0;
+        Zip zip(zl().zip_open(nome_sistema(temporario).constData(), ZIP_CREATE | ZIP_EXCL, &codigo));
+        if (!zip) throw falha(QStringLiteral("Não foi possível criar %1: %2").arg(final, texto_erro_zip(codigo)));
+        feita.arquivos = 0;
+        feita.bytes = 0;
+        for (const QString& p : pastas) {
+            if (zl().zip_dir_add(zip.get(), (kPrefixo + p).toUtf8().constData(), ZIP_FL_ENC_UTF_8) < 0)
+                throw falha(QString::fromUtf8(zl().zip_strerror(zip.get())));
+        }
+        for (const QString& rel : arquivos) {
+            zip_error_t erro;
+            zl().zip_error_init(&erro);
+            zip_source_t* fonte = zl().zip_source_file_create(nome_sistema(dados.filePath(rel)).constData(), 0, -1, &erro);
+            if (!fonte) {
+                const QString t = QString::fromUtf8(zl().zip_error_strerror(&erro));
+                zl().zip_error_fini(&erro);
+                return QStringLiteral("%1: %2").arg(rel, t);
+            }
             zl().zip_error_fini(&erro);
-            throw falha(QStringLiteral("%1: %2").arg(rel, t));
+            const zip_int64_t indice = zl().zip_file_add(zip.get(), (kPrefixo + rel).toUtf8().constData(), fonte, ZIP_FL_ENC_UTF_8);
+            if (indice < 0) {
+                zl().zip_source_free(fonte);
+                throw falha(QString::fromUtf8(zl().zip_strerror(zip.get())));
+            }
+            if (!comprime(rel)) zl().zip_set_file_compression(zip.get(), static_cast<zip_uint64_t>(indice), ZIP_CM_STORE, 0);
+            feita.bytes += QFileInfo(dados.filePath(rel)).size();
+            ++feita.arquivos;
         }
-        zl().zip_error_fini(&erro);
-        const zip_int64_t indice = zl().zip_file_add(zip.get(), (kPrefixo + rel).toUtf8().constData(), fonte, ZIP_FL_ENC_UTF_8);
-        if (indice < 0) {
-            zl().zip_source_free(fonte);
+
+        core::Json marca = core::Json::object();
+        marca["programa"] = kPrograma;
+        marca["formato"] = kFormato;
+        marca["criada_em"] = core::u8(momento.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
+        marca["computador"] = core::u8(core::nome_computador());
+        marca["arquivos"] = feita.arquivos;
+        if (!feita.id_pasta.isEmpty()) marca["id_pasta"] = core::u8(feita.id_pasta);
+        const QByteArray bytes_marca = core::serializar_json(marca);  // alive until zip_close
+        zip_source_t* fonte_marca = zl().zip_source_buffer(zip.get(), bytes_marca.constData(),
+                                                           static_cast<zip_uint64_t>(bytes_marca.size()), 0);
+        if (!fonte_marca || zl().zip_file_add(zip.get(), kMarca, fonte_marca, ZIP_FL_ENC_UTF_8) < 0) {
+            if (fonte_marca) zl().zip_source_free(fonte_marca);
             throw falha(QString::fromUtf8(zl().zip_strerror(zip.get())));
         }
-        if (!comprime(rel)) zl().zip_set_file_compression(zip.get(), static_cast<zip_uint64_t>(indice), ZIP_CM_STORE, 0);
-        feita.bytes += QFileInfo(dados.filePath(rel)).size();
-        ++feita.arquivos;
-    }
+        if (ao_copiar_atual()) ao_copiar_atual()(rodada, EtapaCopia::Ler);
+        // The files are read and compressed here.
+        if (zl().zip_close(zip.get()) != 0) {
+            const QString t = QString::fromUtf8(zl().zip_strerror(zip.get()));
+            zip.reset();  // discarded: nothing of this attempt stays
+            QFile::remove(temporario);
+            return t;
+        }
+        zip.release();
+        return {};
+    };
 
-    core::Json marca = core::Json::object();
-    marca["programa"] = kPrograma;
-    marca["formato"] = kFormato;
-    marca["criada_em"] = core::u8(momento.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")));
-    marca["computador"] = core::u8(core::nome_computador());
-    marca["arquivos"] = feita.arquivos;
-    const QByteArray bytes_marca = core::serializar_json(marca);  // alive until zip_close
-    zip_source_t* fonte_marca = zl().zip_source_buffer(zip.get(), bytes_marca.constData(),
-                                                  static_cast<zip_uint64_t>(bytes_marca.size()), 0);
-    if (!fonte_marca || zl().zip_file_add(zip.get(), kMarca, fonte_marca, ZIP_FL_ENC_UTF_8) < 0) {
-        if (fonte_marca) zl().zip_source_free(fonte_marca);
-        throw falha(QString::fromUtf8(zl().zip_strerror(zip.get())));
+    // A file that vanished or changed while it was read fails the attempt: the folder is looked
+    // at again and the copy starts over, a few times; files that still cannot be read are then
+    // left out, and named.
+    constexpr int kRodadas = 3;
+    QStringList primeira_lista, nao_legiveis, ultima_lista;
+    QString erro_rodada;
+    for (int rodada = 1;; ++rodada) {
+        QStringList pastas, arquivos;
+        if (ao_copiar_atual()) ao_copiar_atual()(rodada, EtapaCopia::Listar);
+        listar(pastas, arquivos);
+        if (rodada == 1) primeira_lista = arquivos;
+        for (const QString& n : std::as_const(nao_legiveis)) arquivos.removeAll(n);
+        erro_rodada = tentar(pastas, arquivos, rodada);
+        if (erro_rodada.isEmpty()) {
+            ultima_lista = arquivos;
+            break;
+        }
+        comum::log_linha(QStringLiteral("[COPIA] Arquivo mudou ou sumiu durante a cópia (%1); tentando de novo").arg(erro_rodada));
+        if (rodada == kRodadas) throw falha(erro_rodada);
+        QThread::msleep(200);
+        for (const QString& rel : std::as_const(arquivos)) {
+            QFile f(dados.filePath(rel));
+            if (QFileInfo(f.fileName()).isFile() && !f.open(QIODevice::ReadOnly)) nao_legiveis << rel;
+        }
     }
-
-    // The files are read and compressed here.
-    if (zl().zip_close(zip.get()) != 0) throw falha(QString::fromUtf8(zl().zip_strerror(zip.get())));
-    zip.release();
+    for (const QString& rel : std::as_const(primeira_lista))
+        if (!ultima_lista.contains(rel)) feita.ignorados << rel;
+    for (const QString& rel : std::as_const(nao_legiveis))
+        if (!feita.ignorados.contains(rel)) feita.ignorados << rel;
+    for (const QString& rel : std::as_const(feita.ignorados))
+        comum::log_linha(QStringLiteral("[COPIA] Arquivo deixado fora da cópia (sumiu ou não pôde ser lido): %1").arg(rel));
 
     QFile pronto(temporario);
     if (!pronto.open(QIODevice::ReadWrite) || !plataforma::sincronizar_descritor(pronto.handle()))
         throw falha(QStringLiteral("%1: %2").arg(temporario, pronto.errorString()));
     pronto.close();
-    std::string erro;
+    plataforma::ErroSistema erro;
     if (!plataforma::substituir_arquivo(nome_sistema(temporario).toStdString(), nome_sistema(final).toStdString(), erro))
-        throw falha(QString::fromLocal8Bit(erro.c_str()));
+        throw falha(QString::fromLocal8Bit(erro.texto.c_str()));
     return feita;
 }
 
@@ -296,6 +356,11 @@ const QString kCorrompida = QStringLiteral(
     "Nada foi alterado.");
 const QString kEstranha = QStringLiteral(
     "O arquivo escolhido não é uma cópia de segurança feita por este programa. Nada foi alterado.");
+
+const QString kExpansao = QStringLiteral(
+    "A cópia contém um arquivo que se expandiria muito além do normal (%1) e não foi restaurada. Nada foi alterado.");
+// Entries up to this size are not checked for their ratio (small text compresses very well).
+constexpr zip_uint64_t kLimiteRazao = 1024 * 1024;
 
 // Why an entry's path (after "dados_local/") is unsafe to unpack; empty when it is safe.
 QString caminho_inseguro(const QString& rel) {
@@ -379,6 +444,18 @@ CopiaRestaurada restaurar_copia(const QString& arquivo_zip, const QString& desti
         if (vistas.contains(limpo))
             throw ErroCopia(kCorrompida, QStringLiteral("entrada repetida: %1").arg(nome));
         vistas.insert(limpo);
+        // An entry that expands far beyond what the program's files ever do is a trap (an
+        // archive made to fill the disk), not a backup.
+        if (!pasta && st.size > kLimiteRazao) {
+            const bool tem_comprimido = (st.valid & ZIP_STAT_COMP_SIZE) && st.comp_size > 0;
+            const double razao = tem_comprimido ? double(st.size) / double(st.comp_size) : 1e9;
+            if (razao > kRazaoMaximaEntrada)
+                throw ErroCopia(kExpansao.arg(nome), QStringLiteral("entrada recusada (expande %1 vezes: %2 -> %3 bytes): %4")
+                                                         .arg(razao, 0, 'f', 0)
+                                                         .arg(tem_comprimido ? st.comp_size : 0)
+                                                         .arg(st.size)
+                                                         .arg(nome));
+        }
         entradas.push_back({idx, limpo, pasta, st.size, (st.valid & ZIP_STAT_MTIME) ? st.mtime : 0});
         bytes += static_cast<qint64>(st.size);
     }
@@ -430,11 +507,18 @@ CopiaRestaurada restaurar_copia(const QString& arquivo_zip, const QString& desti
             const zip_int64_t n = zl().zip_fread(origem, bloco.data(), static_cast<zip_uint64_t>(bloco.size()));
             if (n < 0) ok = false;
             if (n <= 0) break;
+            escritos += static_cast<zip_uint64_t>(n);
+            if (escritos > e.tamanho) {
+                // More bytes than the entry declares: the archive lies about its sizes.
+                zl().zip_fclose(origem);
+                saida.close();
+                throw desfazer(kExpansao.arg(kPrefixo + e.rel),
+                               QStringLiteral("%1: mais bytes do que os %2 declarados").arg(e.rel).arg(e.tamanho));
+            }
             if (saida.write(bloco.constData(), n) != n) {
                 ok = false;
                 break;
             }
-            escritos += static_cast<zip_uint64_t>(n);
         }
         // The CRC of the entry is checked as its last bytes are read.
         const QString erro_zip = QString::fromUtf8(zl().zip_file_strerror(origem));
@@ -463,6 +547,7 @@ CopiaRestaurada restaurar_copia(const QString& arquivo_zip, const QString& desti
         throw desfazer(QStringLiteral("Não foi possível criar a pasta %1. Nada foi alterado.").arg(QDir::toNativeSeparators(destino)),
                        QStringLiteral("não foi possível renomear %1").arg(parcial));
     feita.pasta = destino;
+    feita.id_pasta = core::texto_json(*marca, "id_pasta");
     const QDateTime criada =
         QDateTime::fromString(core::texto_json(*marca, "criada_em"), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
     if (criada.isValid()) feita.criada_em = criada.toString(QStringLiteral("dd/MM/yyyy HH:mm"));

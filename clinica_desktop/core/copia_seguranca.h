@@ -20,6 +20,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace copia {
 
@@ -39,13 +40,26 @@ struct CopiaFeita {
     QString arquivo;     // the archive written
     int arquivos = 0;    // files in it
     qint64 bytes = 0;    // their total size before compression
+    QString id_pasta;    // the data folder's id (its marker), empty when it has none
+    // Files that vanished or could not be read while the copy was made, even after trying
+    // again (paths relative to the data folder): left out, and named to the user and in the log.
+    QStringList ignorados;
 };
 
 // Writes the folder `pasta_dados` into a new archive in `pasta_destino`, named after `momento`
 // (a second archive of the same second gets "_2"). The archive appears whole or not at all.
+// A file that vanishes or cannot be read while the archive is written (a record being
+// replaced, a file deleted on another computer) makes the copy start over from a fresh look at
+// the folder; one still unreadable after that is left out and listed in `ignorados`.
 // Raises ErroCopia.
 CopiaFeita criar_copia(const QString& pasta_dados, const QString& pasta_destino,
                        const QDateTime& momento = QDateTime::currentDateTime());
+
+// Tests: runs at each attempt of criar_copia (1, 2, ...) right before the folder is looked at
+// (Listar) and right before its files are read (Ler), to change the folder at that very moment.
+// Empty: nothing.
+enum class EtapaCopia { Listar, Ler };
+void definir_ao_copiar(std::function<void(int tentativa, EtapaCopia etapa)> ao_copiar);
 
 // This program's archives in `pasta` (by their names), oldest first.
 QStringList copias_na_pasta(const QString& pasta);
@@ -63,7 +77,12 @@ struct CopiaRestaurada {
     QString pasta;        // the new data folder
     int arquivos = 0;
     QString criada_em;    // when the archive was made, as dd/MM/yyyy HH:mm (empty if unknown)
+    QString id_pasta;     // the id of the data folder it was made from (empty if unknown)
 };
+
+// The largest expansion of one entry a restore accepts (uncompressed size over compressed
+// size, for entries above 1 MB): the program's own files compress far less than this.
+inline constexpr double kRazaoMaximaEntrada = 200.0;
 
 // The new folder a restore of the data folder `pasta_dados` goes to, beside it:
 // "<name>_restaurada_{yyyyMMdd_HHmmss}" ("_2", ... when taken).
@@ -71,7 +90,9 @@ QString pasta_para_restaurar(const QString& pasta_dados, const QDateTime& moment
 
 // Checks the archive and unpacks its data folder into `destino`, which must not exist.
 // Raises ErroCopia (nothing is left behind) for a file that is not a zip or is damaged, an
-// archive not made by this program, an unsafe entry, or too little free space.
+// archive not made by this program, an unsafe entry, or too little free space. An archive that
+// would expand beyond reason (an entry compressed more than kRazaoMaximaEntrada times, or one
+// that yields more bytes than it declares) is refused the same way, before or while unpacking.
 CopiaRestaurada restaurar_copia(const QString& arquivo_zip, const QString& destino);
 
 }  // namespace copia

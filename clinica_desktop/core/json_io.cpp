@@ -133,7 +133,63 @@ QString nome_temporario(const QString& caminho, qint64 pid) {
            QString::number(QRandomGenerator::global()->generate64() & 0xffffffffffULL, 36);
 }
 
-void gravar_arquivo_atomico(const QString& caminho, const QByteArray& bytes) {
+QString mensagem_erro_sistema(plataforma::TipoErro tipo) {
+    switch (tipo) {
+    case plataforma::TipoErro::sem_espaco:
+        return QStringLiteral("Não há espaço livre no disco onde ficam os dados da clínica. Libere espaço (ou "
+                              "peça a quem cuida do servidor) e tente de novo; nada foi alterado.");
+    case plataforma::TipoErro::inacessivel:
+        return QStringLiteral("A pasta de dados não está acessível: a rede caiu ou a pasta compartilhada foi "
+                              "desconectada. Verifique a conexão com o servidor e tente de novo; nada foi alterado.");
+    case plataforma::TipoErro::sem_permissao:
+        return QStringLiteral("Este computador não tem permissão para gravar na pasta de dados. Verifique as "
+                              "permissões da pasta compartilhada e tente de novo; nada foi alterado.");
+    default:
+        return {};
+    }
+}
+
+void lancar_erro_de_gravacao(const QString& detalhe, const plataforma::ErroSistema& erro) {
+    const QString texto = QStringLiteral("%1: %2").arg(detalhe, QString::fromLocal8Bit(erro.texto.c_str()));
+    const QString mensagem = mensagem_erro_sistema(erro.tipo);
+    if (!mensagem.isEmpty()) throw ErroParaUsuario(mensagem, texto.toStdString());
+    throw ErroArquivo(texto.toStdString());
+}
+
+namespace {
+
+// Paths as the platform layer takes them: UTF-8 on Windows, the system's bytes elsewhere.
+std::string nome_nativo(const QString& caminho) {
+#ifdef _WIN32
+    return caminho.toUtf8().toStdString();
+#else
+    return QFile::encodeName(caminho).toStdString();
+#endif
+}
+
+PrimitivasArquivo& primitivas() {
+    static PrimitivasArquivo p;
+    return p;
+}
+
+}  // namespace
+
+void definir_primitivas_arquivo(PrimitivasArquivo p) { primitivas() = std::move(p); }
+
+bool criar_arquivo_novo(const QString& caminho, const QByteArray& bytes, bool sincronizar,
+                        plataforma::ErroSistema& erro) {
+    if (primitivas().criar_novo) return primitivas().criar_novo(caminho, bytes, sincronizar, erro);
+    return plataforma::criar_arquivo_novo(nome_nativo(caminho), bytes.constData(),
+                                          static_cast<std::size_t>(bytes.size()), sincronizar, erro);
+}
+
+bool substituir_arquivo(const QString& origem, const QString& destino, plataforma::ErroSistema& erro) {
+    if (primitivas().substituir) return primitivas().substituir(origem, destino, erro);
+    return plataforma::substituir_arquivo(nome_nativo(origem), nome_nativo(destino), erro);
+}
+
+void gravar_arquivo_atomico(const QString& caminho, const QByteArray& bytes,
+                            const std::function<void()>& antes_de_substituir) {
     // A link is written through to the file it names, which keeps being a link's target.
     const QFileInfo link(caminho);
     const QFileInfo destino(link.isSymLink() ? link.symLinkTarget() : caminho);
@@ -141,30 +197,33 @@ void gravar_arquivo_atomico(const QString& caminho, const QByteArray& bytes) {
     auto falha = [&](const char* modelo, const QString& motivo) {
         return ErroArquivo(QString::fromUtf8(modelo).arg(caminho, motivo).toStdString());
     };
-    if (!pasta.exists()) throw falha("não foi possível gravar %1: %2", QStringLiteral("a pasta não existe"));
+    if (!pasta.exists()) {
+        plataforma::ErroSistema sumiu;
+        sumiu.tipo = plataforma::TipoErro::inacessivel;
+        sumiu.texto = "a pasta não existe";
+        lancar_erro_de_gravacao(QStringLiteral("não foi possível gravar %1").arg(caminho), sumiu);
+    }
     if (destino.isDir()) throw falha("não foi possível gravar %1: %2", QStringLiteral("é uma pasta"));
     limpar_temporarios(pasta);
 
     // The new content goes to a file of its own beside the old one, reaches the disk, and only
     // then takes the old one's place: a crash at any moment leaves the old file or the new one.
-    QFile temporario(nome_temporario(destino.absoluteFilePath(), QCoreApplication::applicationPid()));
-    if (!temporario.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        throw falha("não foi possível gravar %1: %2", temporario.errorString());
-    const bool gravado = temporario.write(bytes) == bytes.size() && temporario.flush() &&
-                         plataforma::sincronizar_descritor(temporario.handle());
-    const QString erro_gravacao = temporario.errorString();
-    temporario.close();
+    // A failed step removes the temporary file again, so a full disk leaves nothing behind.
+    const QString temporario = nome_temporario(destino.absoluteFilePath(), QCoreApplication::applicationPid());
+    plataforma::ErroSistema erro;
+    if (!criar_arquivo_novo(temporario, bytes, true, erro))
+        lancar_erro_de_gravacao(QStringLiteral("falha ao gravar %1").arg(caminho), erro);
     // The new version keeps the permissions the old one had.
-    if (destino.exists()) temporario.setPermissions(destino.permissions());
-    if (!gravado) {
-        temporario.remove();
-        throw falha("falha ao gravar %1: %2", erro_gravacao);
+    if (destino.exists()) QFile::setPermissions(temporario, destino.permissions());
+    try {
+        if (antes_de_substituir) antes_de_substituir();
+    } catch (...) {
+        QFile::remove(temporario);
+        throw;
     }
-    std::string erro;
-    if (!plataforma::substituir_arquivo(QFile::encodeName(temporario.fileName()).toStdString(),
-                                        QFile::encodeName(destino.absoluteFilePath()).toStdString(), erro)) {
-        temporario.remove();
-        throw falha("falha ao gravar %1: %2", QString::fromLocal8Bit(erro.c_str()));
+    if (!substituir_arquivo(temporario, destino.absoluteFilePath(), erro)) {
+        QFile::remove(temporario);
+        lancar_erro_de_gravacao(QStringLiteral("falha ao gravar %1").arg(caminho), erro);
     }
 }
 

@@ -1,7 +1,10 @@
 #pragma once
 
+#include "clinica_desktop/plataforma/arquivos.h"
+
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <stdexcept>
@@ -15,6 +18,42 @@ class ErroArquivo : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
 };
+
+// A failure the user can act on, with the message the user reads (mensagem()); what() keeps
+// the detail for the log.
+class ErroParaUsuario : public ErroArquivo {
+public:
+    ErroParaUsuario(QString mensagem, const std::string& detalhe)
+        : ErroArquivo(detalhe), m_mensagem(std::move(mensagem)) {}
+    const QString& mensagem() const { return m_mensagem; }
+
+private:
+    QString m_mensagem;
+};
+
+// What the user reads for a write the system refused for a reason the user can act on (a full
+// disk, a folder out of reach, no permission); empty for any other reason.
+QString mensagem_erro_sistema(plataforma::TipoErro tipo);
+
+// Raises the exception of a failed write: ErroParaUsuario when the user can act on the reason,
+// ErroArquivo otherwise. The detail gets the system's own text after a colon.
+[[noreturn]] void lancar_erro_de_gravacao(const QString& detalhe, const plataforma::ErroSistema& erro);
+
+// The two file-system steps every write of the store relies on: creating a file only when the
+// name is free (locks, temporary files) and replacing a file by another in one step. Tests
+// replace them to act out a network share that does not honour them; empty members stand for
+// the system's own. Set while no write is running.
+struct PrimitivasArquivo {
+    std::function<bool(const QString& caminho, const QByteArray& bytes, bool sincronizar,
+                       plataforma::ErroSistema& erro)>
+        criar_novo;
+    std::function<bool(const QString& origem, const QString& destino, plataforma::ErroSistema& erro)> substituir;
+};
+void definir_primitivas_arquivo(PrimitivasArquivo primitivas);
+// The steps as currently set (the system's own unless a test replaced them).
+bool criar_arquivo_novo(const QString& caminho, const QByteArray& bytes, bool sincronizar,
+                        plataforma::ErroSistema& erro);
+bool substituir_arquivo(const QString& origem, const QString& destino, plataforma::ErroSistema& erro);
 
 // The deepest nesting of arrays and objects a file may have. Nothing the program writes comes
 // near it; a deeper file is taken as unreadable, because copying, writing or freeing such a
@@ -46,9 +85,13 @@ QByteArray serializar_json(const Json& valor);
 
 // Replaces `caminho` atomically: the bytes go to a temporary file beside it, which is
 // flushed, synced and renamed over the old one, and the folder is synced after the rename.
-// On any failure the old file is left as it was and ErroArquivo is raised. Temporary files
-// left in the folder by writes that were killed are removed first.
-void gravar_arquivo_atomico(const QString& caminho, const QByteArray& bytes);
+// On any failure the old file is left as it was, no temporary file stays behind and ErroArquivo
+// is raised (ErroParaUsuario for a full disk, a folder out of reach or a refused permission).
+// Temporary files left in the folder by writes that were killed are removed first.
+// `antes_de_substituir`, when given, runs after the new bytes reached the disk and right before
+// the rename: an exception it raises stops the write (the old file stays) and passes through.
+void gravar_arquivo_atomico(const QString& caminho, const QByteArray& bytes,
+                            const std::function<void()>& antes_de_substituir = {});
 
 // This computer's name as it goes into a file name: ASCII letters and digits, "_" for the rest.
 const QString& nome_computador();

@@ -1,13 +1,16 @@
 #include "clinica_desktop/core/storage.h"
 
 #include "clinica_desktop/plataforma/abridor.h"
+#include "comum/log.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringView>
+#include <QSet>
 #include <QTemporaryFile>
+#include <QUuid>
 #include <algorithm>
 #include <map>
 #include <mutex>
@@ -219,14 +222,131 @@ QString caminho_dados(const QString& base, const QStringList& partes) {
     return QDir::cleanPath(caminho);
 }
 
+namespace {
+
+const QString kMarca = QStringLiteral("identificacao_clinica.json");
+const char* const kMarcasLembradas = "marcas_pastas";
+
+// The id this computer remembers for the data folder `pasta`; empty when it never wrote there.
+QString id_lembrado(const QString& base, const QString& pasta) {
+    const auto j = core::ler_objeto_json(arquivo_pasta_escolhida(base));
+    if (!j) return {};
+    const auto m = j->find(kMarcasLembradas);
+    if (m == j->end() || !m->is_object()) return {};
+    return core::texto_json(*m, core::u8(QDir::cleanPath(pasta)).c_str());
+}
+
+// Best effort: a computer that cannot store it only loses the check of a later missing marker.
+void lembrar_id(const QString& base, const QString& pasta, const QString& id) {
+    try {
+        const QString arquivo = QDir(config_local(base)).filePath(kArquivoEscolha);
+        core::Json escolhas = core::ler_objeto_json(arquivo).value_or(core::Json::object());
+        core::Json& marcas = escolhas[kMarcasLembradas];
+        if (!marcas.is_object()) marcas = core::Json::object();
+        marcas[core::u8(QDir::cleanPath(pasta))] = core::u8(id);
+        core::gravar_json_atomico(arquivo, escolhas);
+    } catch (const std::exception& e) {
+        comum::log_linha(QStringLiteral("[DADOS] Não foi possível guardar a identificação da pasta de dados: %1")
+                             .arg(QString::fromUtf8(e.what())));
+    }
+}
+
+QString mensagem_sem_marca(const QString& pasta) {
+    return QStringLiteral(
+               "A pasta de dados %1 não tem mais o arquivo %2, que este computador já encontrou nela: ela não é a "
+               "pasta da clínica ou a pasta compartilhada não está conectada. Verifique se o servidor (ou o computador "
+               "que compartilha a pasta) está ligado, se a unidade de rede está conectada e se a pasta escolhida em "
+               "\"Trocar ambiente\" é a certa. Nada foi gravado.")
+        .arg(QDir::toNativeSeparators(pasta), kMarca);
+}
+
+// Folders whose marker was found whole in this run: one look at the file per write after that.
+std::mutex& trava_marcas() {
+    static std::mutex m;
+    return m;
+}
+QSet<QString>& marcas_vistas() {
+    static QSet<QString> s;
+    return s;
+}
+
+void garantir_marca(const QString& base, const QString& pasta) {
+    const QString arquivo = QDir(pasta).filePath(kMarca);
+    if (QFileInfo(arquivo).isFile()) {
+        {
+            const std::lock_guard<std::mutex> g(trava_marcas());
+            if (marcas_vistas().contains(pasta)) return;
+        }
+        const QString id = id_da_pasta(pasta);
+        if (id.isEmpty()) return;  // being written by another computer: looked at again next time
+        const QString lembrado = id_lembrado(base, pasta);
+        if (lembrado != id) {
+            if (!lembrado.isEmpty())
+                comum::log_linha(QStringLiteral("[DADOS] A pasta de dados %1 tem outra identificação (%2, antes %3)")
+                                     .arg(QDir::toNativeSeparators(pasta), id, lembrado));
+            lembrar_id(base, pasta, id);
+        }
+        const std::lock_guard<std::mutex> g(trava_marcas());
+        marcas_vistas().insert(pasta);
+        return;
+    }
+    {
+        const std::lock_guard<std::mutex> g(trava_marcas());
+        marcas_vistas().remove(pasta);
+    }
+    const QString lembrado = id_lembrado(base, pasta);
+    if (!lembrado.isEmpty()) {
+        comum::log_linha(QStringLiteral("[DADOS] A pasta de dados %1 está sem a marca %2 (%3); nada será gravado")
+                             .arg(QDir::toNativeSeparators(pasta), kMarca, lembrado));
+        throw PastaDeDadosSemMarca(mensagem_sem_marca(pasta),
+                                   QStringLiteral("a pasta de dados %1 está sem %2 (identificação esperada %3)")
+                                       .arg(pasta, kMarca, lembrado)
+                                       .toStdString());
+    }
+    // First use of this folder by this computer: the marker is written, unless another computer
+    // writes it at the same moment (then its id is the folder's).
+    core::Json marca = core::Json::object();
+    marca["id"] = core::u8(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    marca["criada_em"] = core::u8(_iso_now());
+    marca["computador"] = core::u8(core::nome_computador());
+    plataforma::ErroSistema erro;
+    if (!core::criar_arquivo_novo(arquivo, core::serializar_json(marca), true, erro) &&
+        erro.tipo != plataforma::TipoErro::ja_existe)
+        core::lancar_erro_de_gravacao(QStringLiteral("não foi possível criar %1").arg(arquivo), erro);
+    const QString id = id_da_pasta(pasta);
+    if (!id.isEmpty()) lembrar_id(base, pasta, id);
+}
+
+}  // namespace
+
+QString nome_marca_pasta() { return kMarca; }
+
+QString id_da_pasta(const QString& pasta) {
+    const auto j = core::ler_objeto_json(QDir(pasta).filePath(kMarca));
+    return j ? core::texto_json(*j, "id").trimmed() : QString();
+}
+
+std::optional<QString> problema_marca_pasta(const QString& base) {
+    const RaizDados raiz = raiz_dados(base);
+    if (!QFileInfo(raiz.caminho).isDir()) return std::nullopt;  // the missing folder is told apart
+    if (QFileInfo(QDir(raiz.caminho).filePath(kMarca)).isFile()) return std::nullopt;
+    if (id_lembrado(base, raiz.caminho).isEmpty()) return std::nullopt;
+    return mensagem_sem_marca(raiz.caminho);
+}
+
 QString data_root(const QString& base) {
     const RaizDados raiz = raiz_dados(base);
     // A chosen folder is never created: when a network share is not mounted, its path may
     // lead to an empty local folder, and the data written there would be split from the
-    // clinic's.
+    // clinic's. A mount point that exists but is empty is caught by the marker.
     if (raiz.modo == ModoDados::PastaEscolhida && !QFileInfo(raiz.caminho).isDir())
-        throw ErroArquivo(QStringLiteral("a pasta de dados %1 não está acessível").arg(raiz.caminho).toStdString());
+        throw core::ErroParaUsuario(
+            QStringLiteral("A pasta de dados %1 não está acessível. Verifique a rede e se a pasta compartilhada está "
+                           "conectada; nada foi gravado.")
+                .arg(QDir::toNativeSeparators(raiz.caminho)),
+            QStringLiteral("a pasta de dados %1 não está acessível").arg(raiz.caminho).toStdString());
     criar_pasta(raiz.caminho);
+    garantir_marca(base, QDir::cleanPath(raiz.caminho));
     return raiz.caminho;
 }
 

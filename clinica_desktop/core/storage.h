@@ -80,10 +80,35 @@ QString pasta_copias(const QString& base);
 // not writable, inside the data folder) or the choice cannot be stored.
 std::optional<QString> escolher_pasta_copias(const QString& base, const QString& pasta);
 
+// ---- the data folder's marker ----------------------------------------------------------
+//
+// The first write into a data folder leaves in it the marker identificacao_clinica.json,
+// {"id": ..., "criada_em": ..., "computador": ...}: an id for this clinic's data. Each computer
+// remembers, in its este_computador.json ("marcas_pastas": {folder: id}), the id of every data
+// folder it wrote into. A folder it wrote into before that now has no marker (a network share
+// that is not mounted, leaving an empty local folder at its path; a wrong folder) is refused
+// for writing with PastaDeDadosSemMarca. Backups and restores name the id.
+
+// Raised by data_root when the data folder lost its marker; mensagem() says what to check.
+class PastaDeDadosSemMarca : public core::ErroParaUsuario {
+public:
+    using core::ErroParaUsuario::ErroParaUsuario;
+};
+
+// "identificacao_clinica.json".
+QString nome_marca_pasta();
+// The id in the marker of `pasta`; empty when there is none or it cannot be read.
+QString id_da_pasta(const QString& pasta);
+// Why the data folder of `base` must not be written into, as the user reads it; nothing when
+// it may (checked at start, before the user types anything). Creates nothing.
+std::optional<QString> problema_marca_pasta(const QString& base);
+
 // Path under the data root joined with `partes`; creates nothing (for readers).
 QString caminho_dados(const QString& base, const QStringList& partes = {});
 
-// The data root, created (with parents) if missing.
+// The data root, created (with parents) if missing, with its marker (written by the first use;
+// PastaDeDadosSemMarca when this computer used the folder before and the marker is gone).
+// A chosen folder that is missing raises core::ErroParaUsuario.
 QString data_root(const QString& base);
 // dados_local/pacientes, created if missing.
 QString patients_root(const QString& base);

@@ -33,15 +33,14 @@ QString guardar_copia(const QString& caminho, const QByteArray& bytes) {
 
 }  // namespace
 
-FichaLida ler_ficha(const QString& caminho) {
+namespace {
+
+FichaLida ficha_de(const core::LeituraArquivo& l) {
     FichaLida lida;
-    QFileInfo info(caminho);
-    if (!info.exists() && !info.isSymLink()) return lida;
+    if (!l.existe) return lida;
     lida.estado = EstadoFicha::ilegivel;
-    QFile f(caminho);
-    if (!info.isFile() || !f.open(QIODevice::ReadOnly)) return lida;
-    lida.bruto = f.readAll();
-    if (f.error() != QFileDevice::NoError) return lida;
+    lida.bruto = l.bytes;
+    if (!l.inteira) return lida;
     auto j = core::analisar_json_opcional(lida.bruto);
     if (!j || !j->is_object()) return lida;
     lida.estado = EstadoFicha::objeto;
@@ -49,25 +48,59 @@ FichaLida ler_ficha(const QString& caminho) {
     return lida;
 }
 
+// Whether the folder of the record `caminho` holds anything of the patient besides the record
+// itself and its lock and temporary files: the record was there, and should still be.
+bool pasta_em_uso(const QString& caminho) {
+    const QFileInfo info(caminho);
+    const QString proprio = info.fileName() + u'.';
+    const auto nomes = info.absoluteDir().entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    for (const QString& n : nomes) {
+        if (n == info.fileName()) continue;
+        if (n.startsWith(proprio) && (core::eh_nome_de_trava(n) || n.contains(QStringLiteral(".gravando.")))) continue;
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+FichaLida ler_ficha(const QString& caminho) { return ficha_de(core::ler_arquivo(caminho)); }
+
 Json alterar_ficha(const QString& caminho, SeAusente se_ausente,
                    const std::function<void(Json& ficha)>& alterar) {
     // Another computer may change other keys of the same record meanwhile: the whole
-    // read-change-write happens under the record's lock.
-    const core::TravaArquivo trava(caminho, kDescricaoFicha);
-    FichaLida lida = ler_ficha(caminho);
-    if (lida.estado == EstadoFicha::ilegivel) {
-        throw FichaIlegivel(
-            QStringLiteral("a ficha %1 não pode ser lida como um objeto JSON; nada foi gravado")
-                .arg(caminho)
-                .toStdString());
-    }
-    if (lida.estado == EstadoFicha::ausente && se_ausente == SeAusente::recusar) {
-        throw FichaAusente(QStringLiteral("a ficha %1 não existe").arg(caminho).toStdString());
-    }
-    Json ficha = std::move(lida.dados);
-    if (alterar) alterar(ficha);
-    core::gravar_json_atomico(caminho, ficha);
-    return ficha;
+    // read-change-write happens under the record's lock, and the commit is fenced.
+    Json escrita;
+    core::alterar_sob_trava(
+        caminho, kDescricaoFicha,
+        [&](const core::LeituraArquivo& bruta) -> std::optional<QByteArray> {
+            FichaLida lida = ficha_de(bruta);
+            if (lida.estado == EstadoFicha::ilegivel) {
+                throw FichaIlegivel(
+                    QStringLiteral("a ficha %1 não pode ser lida como um objeto JSON; nada foi gravado")
+                        .arg(caminho)
+                        .toStdString());
+            }
+            if (lida.estado == EstadoFicha::ausente) {
+                if (se_ausente == SeAusente::recusar)
+                    throw FichaAusente(QStringLiteral("a ficha %1 não existe").arg(caminho).toStdString());
+                if (pasta_em_uso(caminho))
+                    throw FichaAusente(
+                        QStringLiteral("a ficha %1 sumiu de uma pasta de paciente que ainda tem outros arquivos; "
+                                       "nada foi gravado")
+                            .arg(caminho)
+                            .toStdString(),
+                        QStringLiteral("O prontuário deste paciente (ficha.json) não foi encontrado na pasta de dados, "
+                                       "embora a pasta do paciente ainda exista. Verifique a pasta compartilhada e a "
+                                       "cópia de segurança mais recente; nada foi gravado."));
+            }
+            Json ficha = std::move(lida.dados);
+            if (alterar) alterar(ficha);
+            escrita = std::move(ficha);
+            return core::serializar_json(escrita);
+        },
+        [&] { return pasta_em_uso(caminho); });
+    return escrita;
 }
 
 Json alterar_ficha_paciente(const QString& base, const QString& nome, SeAusente se_ausente,
@@ -86,8 +119,8 @@ QString save_patient_profile(const QString& base, const QString& nome, const QSt
     ficha["email"] = core::u8(texto_limpo(email));
     ficha["endereco"] = core::u8(texto_limpo(endereco));
     ficha["atualizado_em"] = core::u8(_iso_now());
-    const core::TravaArquivo trava(caminho, kDescricaoFicha);
-    core::gravar_json_atomico(caminho, ficha);
+    const QByteArray bytes = core::serializar_json(ficha);
+    core::alterar_sob_trava(caminho, kDescricaoFicha, [&](const core::LeituraArquivo&) { return bytes; });
     return caminho;
 }
 
@@ -113,58 +146,65 @@ FichaSalva salvar_ficha_formulario(const QString& base, const CamposFicha& campo
     salva.slug = slugify_name(campos.nome.trimmed());
     salva.caminho = ficha_path(base, salva.slug);
 
-    const core::TravaArquivo trava(salva.caminho, kDescricaoFicha);
-    FichaLida antiga = ler_ficha(salva.caminho);
+    // Under the record's lock, fenced: the keys the form does not own are taken from the
+    // record as it is at the commit, even when another computer changed it meanwhile.
+    core::alterar_sob_trava(
+        salva.caminho, kDescricaoFicha,
+        [&](const core::LeituraArquivo& bruta) -> std::optional<QByteArray> {
+            FichaLida antiga = ficha_de(bruta);
+            salva.copia_ilegivel.clear();
 
-    Json ficha = Json::object();
-    ficha["nome"] = core::u8(texto_limpo(campos.nome));
-    ficha["cpf"] = core::u8(texto_limpo(campos.cpf));
-    ficha["telefone"] = core::u8(texto_limpo(campos.telefone));
-    ficha["email"] = core::u8(texto_limpo(campos.email));
-    ficha["endereco"] = core::u8(texto_limpo(campos.endereco));
-    ficha["nascimento"] = core::u8(texto_limpo(campos.nascimento));
-    ficha["atualizado_em"] = core::u8(_iso_now());
+            Json ficha = Json::object();
+            ficha["nome"] = core::u8(texto_limpo(campos.nome));
+            ficha["cpf"] = core::u8(texto_limpo(campos.cpf));
+            ficha["telefone"] = core::u8(texto_limpo(campos.telefone));
+            ficha["email"] = core::u8(texto_limpo(campos.email));
+            ficha["endereco"] = core::u8(texto_limpo(campos.endereco));
+            ficha["nascimento"] = core::u8(texto_limpo(campos.nascimento));
+            ficha["atualizado_em"] = core::u8(_iso_now());
 
-    switch (antiga.estado) {
-    case EstadoFicha::ausente:
-        ficha["agendamentos"] = Json::array();
-        break;
-    case EstadoFicha::objeto: {
-        const auto ag = antiga.dados.find("agendamentos");
-        if (ag != antiga.dados.end() && ag->is_array()) {
-            ficha["agendamentos"] = *ag;
-        } else if (ag != antiga.dados.end()) {
-            // Appointments in a form the program cannot read are left out of the new record;
-            // the old file is kept beside it so that nothing typed is lost.
-            salva.copia_ilegivel = guardar_copia(salva.caminho, antiga.bruto);
-        }
-        // Keys the form does not own (the agreed value, for one) stay, in their order.
-        for (auto it = antiga.dados.begin(); it != antiga.dados.end(); ++it) {
-            if (!ficha.contains(it.key()) && it.key() != "agendamentos") {
-                ficha[it.key()] = it.value();
+            switch (antiga.estado) {
+            case EstadoFicha::ausente:
+                ficha["agendamentos"] = Json::array();
+                break;
+            case EstadoFicha::objeto: {
+                const auto ag = antiga.dados.find("agendamentos");
+                if (ag != antiga.dados.end() && ag->is_array()) {
+                    ficha["agendamentos"] = *ag;
+                } else if (ag != antiga.dados.end()) {
+                    // Appointments in a form the program cannot read are left out of the new record;
+                    // the old file is kept beside it so that nothing typed is lost.
+                    salva.copia_ilegivel = guardar_copia(salva.caminho, antiga.bruto);
+                }
+                // Keys the form does not own (the agreed value, for one) stay, in their order.
+                for (auto it = antiga.dados.begin(); it != antiga.dados.end(); ++it) {
+                    if (!ficha.contains(it.key()) && it.key() != "agendamentos") {
+                        ficha[it.key()] = it.value();
+                    }
+                }
+                break;
             }
-        }
-        break;
-    }
-    case EstadoFicha::ilegivel:
-        // The new record cannot carry anything over from a damaged file, so the file is kept
-        // beside it first; an empty file holds nothing worth keeping.
-        const QFileInfo info(salva.caminho);
-        if (!info.isFile()) {
-            // Something that is not a file is in the record's place.
-            throw core::ErroArquivo(
-                QStringLiteral("%1 não é um arquivo").arg(salva.caminho).toStdString());
-        }
-        if (antiga.bruto.size() != info.size()) {
-            // The file could not be read whole: it cannot be kept, so it is not replaced.
-            throw core::ErroArquivo(
-                QStringLiteral("não foi possível ler %1").arg(salva.caminho).toStdString());
-        }
-        if (!antiga.bruto.isEmpty()) salva.copia_ilegivel = guardar_copia(salva.caminho, antiga.bruto);
-        break;
-    }
+            case EstadoFicha::ilegivel:
+                // The new record cannot carry anything over from a damaged file, so the file is kept
+                // beside it first; an empty file holds nothing worth keeping.
+                const QFileInfo info(salva.caminho);
+                if (!info.isFile()) {
+                    // Something that is not a file is in the record's place.
+                    throw core::ErroArquivo(
+                        QStringLiteral("%1 não é um arquivo").arg(salva.caminho).toStdString());
+                }
+                if (antiga.bruto.size() != info.size()) {
+                    // The file could not be read whole: it cannot be kept, so it is not replaced.
+                    throw core::ErroArquivo(
+                        QStringLiteral("não foi possível ler %1").arg(salva.caminho).toStdString());
+                }
+                if (!antiga.bruto.isEmpty()) salva.copia_ilegivel = guardar_copia(salva.caminho, antiga.bruto);
+                break;
+            }
 
-    core::gravar_json_atomico(salva.caminho, ficha);
+            return core::serializar_json(ficha);
+        },
+        [&] { return pasta_em_uso(salva.caminho); });
     return salva;
 }
 

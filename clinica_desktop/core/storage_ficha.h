@@ -26,9 +26,11 @@
 // JSON object, so a damaged file is never replaced by a smaller one; with SeAusente::recusar
 // it also refuses (FichaAusente) when the patient has no record yet.
 //
-// Every writer holds the record's lock (core::TravaArquivo) from its read to its write, so
-// writers on other computers sharing the data folder never lose each other's keys; when the
-// lock stays taken, the writer raises core::ArquivoOcupado and the file is unchanged.
+// Every writer holds the record's lock (core::TravaArquivo) from its read to its write and
+// fences its commit (core::alterar_sob_trava), so writers on other computers sharing the data
+// folder never lose each other's keys, even when one of them lost its lock while it slept;
+// when the lock stays taken, the writer raises core::ArquivoOcupado and the file is unchanged.
+// `alterar` may therefore run more than once, each time on the record as it is then.
 
 #include "clinica_desktop/core/json_io.h"
 
@@ -59,14 +61,21 @@ class FichaIlegivel : public core::ErroArquivo {
 public:
     using core::ErroArquivo::ErroArquivo;
 };
-class FichaAusente : public core::ErroArquivo {
+// With a message for the user when the record vanished from a patient folder that still holds
+// the patient's other files (mensagem() empty otherwise: the screen says it its own way).
+class FichaAusente : public core::ErroParaUsuario {
 public:
-    using core::ErroArquivo::ErroArquivo;
+    explicit FichaAusente(const std::string& detalhe, QString mensagem = {})
+        : core::ErroParaUsuario(std::move(mensagem), detalhe) {}
 };
 
 // What a writer does when the patient has no ficha.json yet.
+// A record missing from a folder that holds other files of the patient (its sessions, its
+// charts) was there and should be: it is waited for a moment (a replace in flight on a share
+// that does not replace in one step) and, if still missing, refused with FichaAusente even
+// with SeAusente::criar, so that no record holding only one screen's keys replaces it.
 enum class SeAusente {
-    criar,    // start from an empty object
+    criar,    // start from an empty object (a patient folder with nothing else in it)
     recusar,  // raise FichaAusente and write nothing
 };
 

@@ -19,11 +19,81 @@ std::string pasta_de(const std::string& caminho) {
 
 }  // namespace
 
+ErroSistema erro_sistema(int codigo) {
+    ErroSistema e;
+    e.codigo = codigo;
+    e.texto = std::strerror(codigo);
+    switch (codigo) {
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+        e.tipo = TipoErro::sem_espaco;
+        break;
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        e.tipo = TipoErro::sem_permissao;
+        break;
+    case ENOENT:
+    case ENOTDIR:
+    case ENOTCONN:
+    case EIO:
+    case ESTALE:
+    case EHOSTDOWN:
+    case EHOSTUNREACH:
+    case ENETDOWN:
+    case ENETUNREACH:
+    case ENETRESET:
+    case ECONNABORTED:
+    case ECONNRESET:
+    case ECONNREFUSED:
+    case ETIMEDOUT:
+    case ENODEV:
+    case ENXIO:
+        e.tipo = TipoErro::inacessivel;
+        break;
+    case EEXIST:
+        e.tipo = TipoErro::ja_existe;
+        break;
+    default:
+        break;
+    }
+    return e;
+}
+
 bool sincronizar_descritor(int fd) { return ::fsync(fd) == 0; }
 
-bool substituir_arquivo(const std::string& origem, const std::string& destino, std::string& erro) {
+bool criar_arquivo_novo(const std::string& caminho, const char* dados, std::size_t n, bool sincronizar,
+                        ErroSistema& erro) {
+    const int fd = ::open(caminho.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        erro = erro_sistema(errno);
+        return false;
+    }
+    int codigo = 0;
+    for (std::size_t feito = 0; feito < n && codigo == 0;) {
+        const ssize_t r = ::write(fd, dados + feito, n - feito);
+        if (r > 0) {
+            feito += static_cast<std::size_t>(r);
+        } else if (r < 0 && errno == EINTR) {
+            continue;
+        } else {
+            codigo = r < 0 ? errno : ENOSPC;  // a write that takes nothing: the disk is full
+        }
+    }
+    if (codigo == 0 && sincronizar && ::fsync(fd) != 0) codigo = errno;
+    if (::close(fd) != 0 && codigo == 0 && errno != EINTR) codigo = errno;
+    if (codigo != 0) {
+        ::unlink(caminho.c_str());
+        erro = erro_sistema(codigo);
+        return false;
+    }
+    return true;
+}
+
+bool substituir_arquivo(const std::string& origem, const std::string& destino, ErroSistema& erro) {
     if (std::rename(origem.c_str(), destino.c_str()) != 0) {
-        erro = std::strerror(errno);
+        erro = erro_sistema(errno);
         return false;
     }
     // The rename lives in the folder's own entry list: sync it too. A failure here leaves the

@@ -1,17 +1,87 @@
 #include "clinica_desktop/plataforma/arquivos.h"
 #include "clinica_desktop/plataforma/texto_win32.h"
 
+#include <algorithm>
 #include <io.h>
 #include <windows.h>
 
 namespace plataforma {
 
+ErroSistema erro_sistema(int codigo) {
+    ErroSistema e;
+    e.codigo = codigo;
+    e.texto = texto_erro_windows(static_cast<DWORD>(codigo));
+    switch (static_cast<DWORD>(codigo)) {
+    case ERROR_DISK_FULL:
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_FILE_TOO_LARGE:
+        e.tipo = TipoErro::sem_espaco;
+        break;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_WRITE_PROTECT:
+    case ERROR_NETWORK_ACCESS_DENIED:
+        e.tipo = TipoErro::sem_permissao;
+        break;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_BAD_NETPATH:
+    case ERROR_BAD_NET_NAME:
+    case ERROR_NETNAME_DELETED:
+    case ERROR_UNEXP_NET_ERR:
+    case ERROR_NETWORK_UNREACHABLE:
+    case ERROR_HOST_UNREACHABLE:
+    case ERROR_DEV_NOT_EXIST:
+    case ERROR_SEM_TIMEOUT:
+    case ERROR_NOT_READY:
+    case ERROR_CONNECTION_ABORTED:
+    case ERROR_NO_NET_OR_BAD_PATH:
+        e.tipo = TipoErro::inacessivel;
+        break;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS:
+        e.tipo = TipoErro::ja_existe;
+        break;
+    default:
+        break;
+    }
+    return e;
+}
+
 bool sincronizar_descritor(int fd) { return _commit(fd) == 0; }
 
-bool substituir_arquivo(const std::string& origem, const std::string& destino, std::string& erro) {
+bool criar_arquivo_novo(const std::string& caminho, const char* dados, std::size_t n, bool sincronizar,
+                        ErroSistema& erro) {
+    const std::wstring nome = largo(caminho);
+    // Shared for reading and deleting: a waiter may read a lock while it is written.
+    HANDLE h = CreateFileW(nome.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        erro = erro_sistema(static_cast<int>(GetLastError()));
+        return false;
+    }
+    DWORD codigo = 0;
+    for (std::size_t feito = 0; feito < n && codigo == 0;) {
+        const DWORD pedir = static_cast<DWORD>(std::min<std::size_t>(n - feito, 1u << 30));
+        DWORD escritos = 0;
+        if (!WriteFile(h, dados + feito, pedir, &escritos, nullptr))
+            codigo = GetLastError();
+        else if (escritos == 0)
+            codigo = ERROR_DISK_FULL;
+        feito += escritos;
+    }
+    if (codigo == 0 && sincronizar && !FlushFileBuffers(h)) codigo = GetLastError();
+    if (!CloseHandle(h) && codigo == 0) codigo = GetLastError();
+    if (codigo != 0) {
+        DeleteFileW(nome.c_str());
+        erro = erro_sistema(static_cast<int>(codigo));
+        return false;
+    }
+    return true;
+}
+
+bool substituir_arquivo(const std::string& origem, const std::string& destino, ErroSistema& erro) {
     if (!MoveFileExW(largo(origem).c_str(), largo(destino).c_str(),
                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        erro = texto_erro_windows(GetLastError());
+        erro = erro_sistema(static_cast<int>(GetLastError()));
         return false;
     }
     return true;
