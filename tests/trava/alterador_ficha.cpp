@@ -26,10 +26,13 @@ int main(int argc, char** argv) {
     const std::string letra = argv[2];
     const int vezes = std::atoi(argv[3]);
     const QString sinal = QString::fromLocal8Bit(argv[4]);
-    // Waiters look again often, as many changes follow each other here.
-    core::TemposTrava tempos;
-    tempos.intervalo_ms = 1;
-    core::definir_tempos_trava(tempos);
+    // Waiters look again often, as many changes follow each other here; through a real share
+    // ("continuar") the program's own times are kept.
+    if (!continuar) {
+        core::TemposTrava tempos;
+        tempos.intervalo_ms = 1;
+        core::definir_tempos_trava(tempos);
+    }
     std::puts("pronto");
     std::fflush(stdout);
     while (!QFileInfo::exists(sinal)) QThread::msleep(1);
