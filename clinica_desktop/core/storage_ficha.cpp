@@ -92,7 +92,8 @@ Json alterar_ficha(const QString& caminho, SeAusente se_ausente,
                             .toStdString(),
                         QStringLiteral("O prontuário deste paciente (ficha.json) não foi encontrado na pasta de dados, "
                                        "embora a pasta do paciente ainda exista. Verifique a pasta compartilhada e a "
-                                       "cópia de segurança mais recente; nada foi gravado."));
+                                       "cópia de segurança mais recente; se o paciente nunca foi cadastrado, salve "
+                                       "antes a ficha dele. Nada foi gravado."));
             }
             Json ficha = std::move(lida.dados);
             if (alterar) alterar(ficha);

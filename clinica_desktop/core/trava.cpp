@@ -77,11 +77,11 @@ private:
     bool m_comecou = false;
 };
 
-// The pause before a waiter's next look: doubled at each look up to eight times the base, plus
+// The pause before a waiter's next look: doubled at each look up to four times the base, plus
 // a random part, so two waiters of one lock do not keep meeting.
 int pausa_da_vez(const TemposTrava& t, int vez) {
     const int base = std::max(t.intervalo_ms, 1);
-    const int fator = 1 << std::min(vez, 3);
+    const int fator = 1 << std::min(vez, 2);
     return base * fator / 2 + static_cast<int>(QRandomGenerator::global()->bounded(base * fator / 2 + 1));
 }
 

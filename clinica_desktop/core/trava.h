@@ -47,7 +47,7 @@ public:
 // how often a holder renews its lock, and how often a waiter looks again. The wait is longer
 // than the abandon time, so a lock left by a crash is taken over within one wait.
 // A waiter looks again after `intervalo_ms`, doubling the pause (with a random part, so two
-// waiters do not keep meeting) up to eight times that. `ausente_ms` is how long a writer waits
+// waiters do not keep meeting) up to four times that. `ausente_ms` is how long a writer waits
 // for a file that should be there (a replace in flight on a share that does not replace in one
 // step) before taking it as missing.
 struct TemposTrava {

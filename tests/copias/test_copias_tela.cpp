@@ -8,6 +8,8 @@
 #include "clinica_desktop/core/trava.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QTimer>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
@@ -126,8 +128,18 @@ TEST(TelasCopias, CopiaERestauracaoNasConfiguracoes) {
     EXPECT_EQ(QDir(t.base.caminho()).entryList({QStringLiteral("dados_local_restaurada_*")}, QDir::Dirs).size(), 1);
 }
 
-// The patient form saved while another computer holds the record: the user reads who holds it,
-// and the record is unchanged.
+// Counts the paint events of a widget.
+struct ContaPinturas : QObject {
+    int pinturas = 0;
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++pinturas;
+        return false;
+    }
+};
+
+// The patient form saved while another computer holds the record: while it waits, the window
+// keeps painting under a busy cursor; then the user reads who holds it, and the record is
+// unchanged.
 TEST(TelasCopias, SalvarComOutroComputadorAlterando) {
     core::TemposTrava tempos;
     tempos.espera_ms = 800;
@@ -149,7 +161,24 @@ TEST(TelasCopias, SalvarComOutroComputadorAlterando) {
     while (!QFile::exists(trava)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     t.app.mudar_tela(QStringLiteral("fichapage"));
     t.app.w<QLineEdit>(QStringLiteral("fichapage"), QStringLiteral("inp_nome"))->setText(QStringLiteral("Ana Souza"));
+    ContaPinturas contador;
+    t.app.janela()->installEventFilter(&contador);
+    bool durante = false;
+    int pinturas_antes = 0;
+    Qt::CursorShape cursor = Qt::ArrowCursor;
+    QTimer::singleShot(200, [&] {
+        // Runs only if the window's events go on during the wait.
+        durante = true;
+        if (const QCursor* c = QApplication::overrideCursor()) cursor = c->shape();
+        pinturas_antes = contador.pinturas;
+        t.app.janela()->update();
+    });
     t.app.ficha_salvar();
+    t.app.janela()->removeEventFilter(&contador);
+    EXPECT_TRUE(durante) << "the window stopped while the save waited";
+    EXPECT_EQ(cursor, Qt::WaitCursor);
+    EXPECT_GT(contador.pinturas, pinturas_antes) << "the window was not painted while the save waited";
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     capturar(t.app, "07_ficha_ocupada");
     parar = true;
     outro.join();
