@@ -304,6 +304,14 @@ TravaArquivo::TravaArquivo(const QString& caminho, const QString& descricao) : d
                                    QString::number(QCoreApplication::applicationPid()) + u'.' + aleatorio();
             if (QFile::rename(d->trava, lapide)) {
                 if (ler_tudo(lapide) == visto || !QFile::rename(lapide, d->trava)) QFile::remove(lapide);
+                // A removal that a network share refused leaves a renamed lock behind; those older
+                // than a minute are removed at the next takeover.
+                const QDir pasta = QFileInfo(d->trava).absoluteDir();
+                const QDateTime agora = QDateTime::currentDateTime();
+                for (const QFileInfo& velha : pasta.entryInfoList({QFileInfo(d->trava).fileName() + QStringLiteral(".abandonada.*")},
+                                                                  QDir::Files | QDir::Hidden | QDir::System))
+                    if (std::abs(velha.lastModified().secsTo(agora)) > kFilaAbandonadaSegundos)
+                        QFile::remove(velha.absoluteFilePath());
                 comum::log_linha(QStringLiteral("[TRAVA] Trava abandonada de %1 assumida: %2")
                                      .arg(dono.computador.isEmpty() ? QStringLiteral("?") : dono.computador,
                                           QDir::toNativeSeparators(d->trava)));
