@@ -104,23 +104,32 @@ QString limitar_digitos(const QString& texto, int n) {
 QString valor_ao_sair(const QString& texto, int maximo) {
     QString t = texto.trimmed();
     if (t.isEmpty()) return QStringLiteral("00");
-    // A sign in front still makes a whole number; it only matters for clamping.
+    // A sign in front still makes a whole number.
     bool negativo = false;
     if (t.startsWith(QLatin1Char('+')) || t.startsWith(QLatin1Char('-'))) {
         negativo = t.startsWith(QLatin1Char('-'));
         t.remove(0, 1);
     }
     if (!so_digitos(t)) return QStringLiteral("00");
-    long long v = negativo ? 0 : numero(t);
-    v = std::clamp<long long>(v, 0, maximo);
+    if (negativo) return QStringLiteral("00");
+    // A number above the range stays as typed: turned into the largest value it would book
+    // another time than the one asked for, so the save refuses it and names the range.
+    const long long v = numero(t);
+    if (v > maximo) return t;
     return dois(v);
+}
+
+bool fora_do_intervalo(const QString& texto, int maximo) {
+    const QString t = texto.trimmed();
+    return so_digitos(t) && numero(t) > maximo;
 }
 
 QString hora_dos_campos(const QString& hh, const QString& mm) {
     const QString h = hh.trimmed();
     const QString m = mm.trimmed();
-    const long long hora = so_digitos(h) ? std::min<long long>(numero(h), 23) : 0;
-    const long long minuto = so_digitos(m) ? std::min<long long>(numero(m), 59) : 0;
+    // Numbers out of range pass through unchanged ("25:70"): the save refuses them.
+    const long long hora = so_digitos(h) ? numero(h) : 0;
+    const long long minuto = so_digitos(m) ? numero(m) : 0;
     return hhmm(hora, minuto);
 }
 
@@ -278,6 +287,26 @@ QDate data_do_item(const core::Json& item) {
     const auto m = re_iso.match(core::qs(d->get<std::string>()));
     if (!m.hasMatch()) return {};
     return QDate(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+}
+
+int achar_item(const core::Json& ficha, const QDate& data, const QString& hora, const QString& obs) {
+    if (!ficha.is_object()) return -1;
+    const auto it = ficha.find("agendamentos");
+    if (it == ficha.end() || !it->is_array()) return -1;
+    auto mesma_hora = [](const QString& a, const QString& b) {
+        const HoraLida la = ler_hora(a);
+        const HoraLida lb = ler_hora(b);
+        if (la.erro == Erro::Nenhum && lb.erro == Erro::Nenhum) return la.hora == lb.hora;
+        return a.trimmed() == b.trimmed();
+    };
+    int i = 0;
+    for (const core::Json& ag : *it) {
+        if (data_do_item(ag) == data && mesma_hora(core::texto_json(ag, "hora"), hora) &&
+            core::texto_json(ag, "obs").trimmed() == obs.trimmed())
+            return i;
+        ++i;
+    }
+    return -1;
 }
 
 QStringList linhas_agenda(const core::Json& ficha) {

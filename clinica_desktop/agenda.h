@@ -42,12 +42,17 @@ QString data_do_dia(int dia, int mes, int ano);
 // Keeps the digits of `texto`, at most `n` of them.
 QString limitar_digitos(const QString& texto, int n);
 
-// What an hour or minute input holds after losing focus: a whole number clamped to
-// 0..maximo, two digits; empty or anything else gives "00".
+// What an hour or minute input holds after losing focus: a whole number from 0 to maximo
+// in two digits; a larger number stays as typed (the save refuses it, naming the range);
+// empty, a negative number or anything else gives "00".
 QString valor_ao_sair(const QString& texto, int maximo);
 
+// Whether an input holds a whole number above `maximo`.
+bool fora_do_intervalo(const QString& texto, int maximo);
+
 // The time held by the hour and minute inputs: digits-only texts are read as numbers,
-// anything else as 0; clamped to 0..23 and 0..59; "HH:MM".
+// anything else as 0; "HH:MM". Numbers out of range are kept ("25:70"), so that the save
+// refuses them instead of booking another time.
 QString hora_dos_campos(const QString& hh, const QString& mm);
 
 // Tolerant reader of a typed time ("14h30", "2:15pm", "930", "às 14h"); "HH:MM" or nullopt.
@@ -85,6 +90,11 @@ void anexar_item(core::Json& ficha, const core::Json& item);
 // The day of an appointment object: its `data` as a real YYYY-MM-DD date; an invalid date
 // when it has none (not an object, no text `data`, another form, no such day).
 QDate data_do_item(const core::Json& item);
+
+// Position in `agendamentos` of the first entry on day `data` at `hora` (compared by the
+// save's time rule, so "9:05" is "09:05") whose `obs`, trimmed, is `obs` trimmed; -1 when
+// there is none. How the agenda finds again an appointment of its day list in the record.
+int achar_item(const core::Json& ficha, const QDate& data, const QString& hora, const QString& obs);
 
 // The lines of the appointments modal: "dd/mm/yy  HH:MM", ordered by date (entries of one
 // day keep the file's order). Entries without a valid YYYY-MM-DD `data` are left out; an

@@ -209,6 +209,10 @@ public Q_SLOTS:
     void ag_limpar_selecao();
     void ag_mostrar_agenda();
     void ag_salvar_agendamento(const QString& data_str, const QString& hora_str, const QString& obs);
+    // The appointment chosen in the day list (ag_lista_dia): moved to another day or time, or
+    // cancelled after a question; each under the record's lock.
+    void ag_remarcar_selecionado();
+    void ag_cancelar_selecionado();
 
     // -- registry (cad_)
     void cad_buscar();
@@ -272,6 +276,9 @@ public:
     // The day whose appointments the day list (ag_lista_dia) shows; invalid until a day is
     // clicked or an appointment saved.
     QDate _ag_dia_lista;
+    // "Limpar seleção" was pressed and no patient was chosen on the agenda since: a save then
+    // books nobody by default (neither the registry's patient nor the chart's).
+    bool _ag_selecao_limpa = false;
 
     // ---- registry state ----------------------------------------------------------------
 
@@ -357,6 +364,19 @@ private:
     void _ag_render_marcas(bool ler = true);
     // Fills ag_lista_dia with the appointments of _ag_dia_lista.
     void _ag_render_lista_dia(bool ler = true);
+    // The chosen day (_ag_dia_lista) carries the property "escolhido" on its calendar button.
+    void _ag_marcar_dia_escolhido();
+    // The remarcar and cancel buttons follow whether an appointment row is chosen.
+    void _ag_atualizar_acoes_dia();
+    // Changes the chosen appointment in its record under the lock: `mudar` gets the entry
+    // found again by day, time and note (ErroArquivo when it is gone). Returns the entry as
+    // it was before the change.
+    core::Json _ag_alterar_consulta(const QString& slug, const QDate& data, const QString& hora, const QString& obs,
+                                    const std::function<void(core::Json& lista, int pos)>& mudar);
+    // Moves one appointment after the checks of a new booking (and the question of a taken
+    // time); `dialogo` closes once it is written.
+    void _ag_remarcar(QPointer<QWidget> dialogo, const QString& slug, const QDate& data,
+                      const QString& hora, const QString& obs, const QString& nova_data, const QString& nova_hora);
     // -- registry
     // inp_nome_busca, inp_cpf_busca, lista_pacientes, lista_jsons, lbl_paciente_selecionado
     // of the registry screen, each nullptr when absent.

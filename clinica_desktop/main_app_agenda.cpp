@@ -6,7 +6,11 @@
 #include "clinica_desktop/core/indice_agenda.h"
 #include "clinica_desktop/core/storage.h"
 #include "clinica_desktop/core/trava.h"
+#include "clinica_desktop/core/storage_ficha.h"
+#include "clinica_desktop/dialogos/dialogo_agenda.h"
 #include "clinica_desktop/dialogos/dialogo_conflito.h"
+#include "clinica_desktop/dialogos/dialogo_escolha.h"
+#include "clinica_desktop/dialogos/dialogo_remarcar.h"
 #include "clinica_desktop/main_app.h"
 #include "clinica_desktop/listas_ui.h"
 #include "comum/layouts.h"
@@ -24,6 +28,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -40,7 +45,6 @@ QString cor_css(double r, double g, double b, double a) {
 }
 
 using listas_ui::botao_plano;
-using listas_ui::esvaziar;
 
 // Reports the focus changes of the hour and minute inputs to the operation their layout
 // names in the property "acao_foco" (one input can bind only one operation through "acao",
@@ -89,6 +93,42 @@ QString contagem_texto(int n) {
     return n == 1 ? QStringLiteral("1 agendamento") : QStringLiteral("%1 agendamentos").arg(n);
 }
 
+// Roles of a row of the day list: the patient's folder, then what finds the appointment
+// again in the record (time and note as stored) and the name shown.
+constexpr int kPapelSlug = Qt::UserRole;
+constexpr int kPapelHora = Qt::UserRole + 2;
+constexpr int kPapelObs = Qt::UserRole + 3;
+constexpr int kPapelNome = Qt::UserRole + 4;
+
+// The appointment of the day list's selected row.
+struct ConsultaEscolhida {
+    QString slug, nome, hora, obs;
+};
+std::optional<ConsultaEscolhida> consulta_escolhida(QListWidget* lista) {
+    if (!lista) return std::nullopt;
+    const QList<QListWidgetItem*> sel = lista->selectedItems();
+    if (sel.size() != 1 || sel.first()->data(kPapelSlug).toString().isEmpty()) return std::nullopt;
+    const QListWidgetItem* item = sel.first();
+    return ConsultaEscolhida{item->data(kPapelSlug).toString(), item->data(kPapelNome).toString(),
+                             item->data(kPapelHora).toString(), item->data(kPapelObs).toString()};
+}
+
+// The appointment is no longer in the record (cancelled or moved elsewhere meanwhile).
+class ConsultaAusente : public core::ErroArquivo {
+public:
+    using core::ErroArquivo::ErroArquivo;
+};
+
+// A dynamic property the stylesheet reads, applied at once.
+void definir_estilo(QWidget* w, const char* propriedade, const QVariant& valor) {
+    if (w->property(propriedade) == valor) return;
+    w->setProperty(propriedade, valor);
+    w->style()->unpolish(w);
+    w->style()->polish(w);
+}
+
+const QString kTituloAgenda = QStringLiteral("Agenda");
+
 }  // namespace
 
 void MainApp::_ag_setup() {
@@ -96,6 +136,8 @@ void MainApp::_ag_setup() {
     const QDate hoje = QDate::currentDate();
     _ag_mes = hoje.month();
     _ag_ano = hoje.year();
+    // The day list opens on today's appointments.
+    if (!_ag_dia_lista.isValid()) _ag_dia_lista = hoje;
     _ag_render_calendar();
 
     // The month's marks and the day list follow the records each time the screen is shown
@@ -110,11 +152,18 @@ void MainApp::_ag_setup() {
     if (auto* lista = w<QListWidget>(kTela, QStringLiteral("ag_lista_dia"))) {
         // Choosing a row (click, or Enter on the current one) makes its patient the agenda's.
         auto escolher = [this](QListWidgetItem* item) {
-            const QString slug = item ? item->data(Qt::UserRole).toString() : QString();
+            const QString slug = item ? item->data(kPapelSlug).toString() : QString();
             if (!slug.isEmpty()) _ag_select_paciente(slug);
         };
         connect(lista, &QListWidget::itemClicked, this, escolher);
         connect(lista, &QListWidget::itemActivated, this, escolher);
+        // A screen reader's action on a row selects it without a click: a row that becomes
+        // selected, however, chooses its patient too.
+        connect(lista, &QListWidget::itemSelectionChanged, this, [this, lista, escolher] {
+            const QList<QListWidgetItem*> sel = lista->selectedItems();
+            if (sel.size() == 1) escolher(sel.first());
+            _ag_atualizar_acoes_dia();
+        });
     }
 
     // The time the save control passes is shown beside the inputs as the user types; with
@@ -132,6 +181,16 @@ void MainApp::_ag_setup() {
                 previa->setText(vazio ? QString() : agenda::hora_dos_campos(hh->text(), mm->text()));
             });
         }
+        // An hour above 23 or a minute above 59 shows as wrong while it is typed; the save
+        // refuses it with the valid range.
+        const bool eh_hora = campo == hh;
+        connect(campo, &QLineEdit::textChanged, campo, [campo, eh_hora] {
+            const bool fora = agenda::fora_do_intervalo(campo->text(), eh_hora ? 23 : 59);
+            definir_estilo(campo, "fora_do_intervalo", fora);
+            campo->setToolTip(fora ? (eh_hora ? QStringLiteral("A hora vai de 00 a 23.")
+                                              : QStringLiteral("O minuto vai de 00 a 59."))
+                                   : QString());
+        });
     }
 }
 
@@ -197,6 +256,9 @@ void MainApp::_ag_render_calendar() {
             auto* b = botao_plano(QString::number(dia), 40, eh_hoje ? "hoje" : "dia", grade_w);
             b->setObjectName(QStringLiteral("ag_dia_%1").arg(dia));
             b->setProperty("hoje", eh_hoje);
+            const bool escolhido = _ag_dia_lista == QDate(ano, mes, dia);
+            b->setProperty("escolhido", escolhido);
+            if (escolhido) b->setAccessibleDescription(QStringLiteral("Dia escolhido"));
             b->setAccessibleName(QStringLiteral("Dia %1").arg(dia));
             connect(b, &QPushButton::clicked, this, [this, dia] { ag_click_dia(dia); });
             grade->addWidget(b, linha, c);
@@ -278,6 +340,7 @@ void MainApp::_ag_render_lista_dia(bool ler) {
         auto* vazio = new QListWidgetItem(QStringLiteral("Nenhum agendamento neste dia."), lista);
         vazio->setFlags(Qt::ItemIsEnabled);
         vazio->setData(Qt::UserRole + 1, QStringLiteral("vazio"));
+        _ag_atualizar_acoes_dia();
         return;
     }
     for (const indice_agenda::Consulta& c : consultas) {
@@ -285,9 +348,32 @@ void MainApp::_ag_render_lista_dia(bool ler) {
         texto += QStringLiteral("  ") + c.nome;
         if (!c.obs.isEmpty()) texto += QStringLiteral(" — ") + c.obs;
         auto* item = new QListWidgetItem(texto, lista);
-        item->setData(Qt::UserRole, c.slug);
+        item->setData(kPapelSlug, c.slug);
+        item->setData(kPapelHora, c.hora);
+        item->setData(kPapelObs, c.obs);
+        item->setData(kPapelNome, c.nome);
         // The row is cut at the list's edge: the whole line on hover.
         item->setToolTip(texto);
+    }
+    _ag_atualizar_acoes_dia();
+}
+
+void MainApp::_ag_marcar_dia_escolhido() {
+    auto* grade = _w(kTela, QStringLiteral("ag_grid_cal"));
+    if (!grade || !_ag_mes || !_ag_ano) return;
+    for (int dia = 1; dia <= 31; ++dia) {
+        auto* b = grade->findChild<QPushButton*>(QStringLiteral("ag_dia_%1").arg(dia), Qt::FindDirectChildrenOnly);
+        if (!b) continue;
+        const bool escolhido = _ag_dia_lista == QDate(*_ag_ano, *_ag_mes, dia);
+        definir_estilo(b, "escolhido", escolhido);
+        b->setAccessibleDescription(escolhido ? QStringLiteral("Dia escolhido") : QString());
+    }
+}
+
+void MainApp::_ag_atualizar_acoes_dia() {
+    const bool ha = consulta_escolhida(w<QListWidget>(kTela, QStringLiteral("ag_lista_dia"))).has_value();
+    for (const char* id : {"ag_btn_remarcar", "ag_btn_cancelar_consulta"}) {
+        if (auto* b = _w(kTela, QString::fromLatin1(id))) b->setEnabled(ha);
     }
 }
 
@@ -310,6 +396,7 @@ void MainApp::ag_click_dia(int dia) {
     // The day's appointments of every patient, read now; the marks follow when the records
     // changed since the month was drawn.
     _ag_dia_lista = QDate(*_ag_ano, *_ag_mes, dia);
+    _ag_marcar_dia_escolhido();
     bool mudou = false;
     _ag_indice_atualizado(&mudou);
     if (mudou || _ag_marcas_pendentes) _ag_render_marcas(false);
@@ -358,6 +445,7 @@ void MainApp::ag_buscar_paciente(const QString& termo) {
 
 void MainApp::_ag_select_paciente(const QString& slug) {
     _ag_paciente_sel = slug;
+    _ag_selecao_limpa = false;
     if (!tela(kTela)) return;
     if (auto* rotulo = w<QLabel>(kTela, QStringLiteral("ag_lbl_sel")))
         rotulo->setText(QStringLiteral("Paciente selecionado: %1").arg(slug));
@@ -366,7 +454,12 @@ void MainApp::_ag_select_paciente(const QString& slug) {
 
 void MainApp::ag_limpar_selecao() {
     _ag_paciente_sel.clear();
+    // From now on a save asks for a patient chosen here; the label and the day list say
+    // that nobody is chosen.
+    _ag_selecao_limpa = true;
     if (auto* abrir = _w(kTela, QStringLiteral("ag_btn_abrir"))) abrir->setEnabled(false);
+    if (auto* rotulo = w<QLabel>(kTela, QStringLiteral("ag_lbl_sel"))) rotulo->setText(kSemPaciente);
+    if (auto* lista = w<QListWidget>(kTela, QStringLiteral("ag_lista_dia"))) lista->clearSelection();
 }
 
 void MainApp::ag_mostrar_agenda() {
@@ -401,41 +494,12 @@ void MainApp::ag_mostrar_agenda() {
         if (!ficha->is_object()) throw std::runtime_error("o prontuário não contém um objeto JSON");
         const QStringList linhas = agenda::linhas_agenda(*ficha);
 
-        QWidget* modal = m_layouts->instanciar(QStringLiteral("agenda_modal"), m_janela);
-        if (!modal) throw std::runtime_error("layout agenda_modal.ui não encontrado");
-        QWidget* lista = modal->findChild<QWidget*>(QStringLiteral("ag_modal_list"));
-        if (!lista) {
-            delete modal;
-            throw std::runtime_error("AgendaModal sem ag_modal_list");
-        }
-        modal->setObjectName(QStringLiteral("AgendaModal"));
-        modal->setWindowFlags(Qt::Popup | Qt::FramelessWindowHint);
-        modal->setAttribute(Qt::WA_DeleteOnClose);
-        if (auto* cab = modal->findChild<QLabel*>(QStringLiteral("ag_modal_titulo")))
-            cab->setText(QStringLiteral("Agendamentos de %1").arg(_ag_paciente_sel));
-        if (auto* fechar = modal->findChild<QPushButton*>(QStringLiteral("ag_modal_fechar")))
-            connect(fechar, &QPushButton::clicked, modal, &QWidget::close);
-
-        QLayout* lay = esvaziar(lista);
-        auto rotulo = [lista](const QString& texto, int altura, double cinza) {
-            auto* l = new QLabel(texto, lista);
-            l->setFixedHeight(altura);
-            l->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(cor_css(cinza, cinza, cinza, 1)));
-            return l;
-        };
-        if (linhas.isEmpty()) lay->addWidget(rotulo(QStringLiteral("(Sem agendamentos para este paciente)"), 28, 0.85));
-        for (const QString& t : linhas) lay->addWidget(rotulo(t, 32, 0.95));
-        if (auto* caixa = qobject_cast<QBoxLayout*>(lay)) caixa->addStretch(1);
-
+        auto* modal = new dialogos::DialogoAgenda(m_janela, _ag_paciente_sel, linhas);
         // Closing the modal, in any way, asks for the patient to be chosen again.
         connect(modal, &QObject::destroyed, this, [abrir] {
             if (abrir) abrir->setEnabled(false);
         });
-        if (m_janela && m_janela->isVisible()) {
-            const QRect area = m_janela->frameGeometry();
-            modal->move(area.center() - QPoint(modal->width() / 2, modal->height() / 2));
-        }
-        modal->show();
+        modal->abrir();
     } catch (const std::exception& e) {
         comum::log_linha(QStringLiteral("[AGENDA] Falha ao abrir modal: %1").arg(QString::fromUtf8(e.what())));
         _alert(titulo, QStringLiteral("Ocorreu um erro ao abrir a agenda."));
@@ -462,6 +526,10 @@ void MainApp::ag_salvar_agendamento(const QString& data_str, const QString& hora
             return;
         }
         QString paciente = _ag_paciente_sel;
+        if (paciente.isEmpty() && _ag_selecao_limpa) {
+            _alert(titulo, QStringLiteral("Selecione um paciente antes."));
+            return;
+        }
         if (paciente.isEmpty()) paciente = _cad_paciente_sel;
         if (paciente.isEmpty()) paciente = _paciente_atual();
 
@@ -508,5 +576,155 @@ void MainApp::_ag_gravar_agendamento(const QString& paciente, const QDate& data,
     _ag_dia_lista = data;
     _ag_indice_atualizado();
     if (_ag_mes == data.month() && _ag_ano == data.year()) _ag_render_marcas(false);
+    _ag_marcar_dia_escolhido();
     _ag_render_lista_dia(false);
+}
+
+// ---- cancelling and moving an appointment of the day list ---------------------------------
+
+core::Json MainApp::_ag_alterar_consulta(const QString& slug, const QDate& data, const QString& hora, const QString& obs,
+                                         const std::function<void(core::Json& lista, int pos)>& mudar) {
+    core::Json antigo;
+    try {
+        storage::alterar_ficha(_ag_ficha_path(slug), storage::SeAusente::recusar, [&](core::Json& ficha) {
+            // Found again under the lock: another computer may have changed the list since
+            // the day list was drawn.
+            const int pos = agenda::achar_item(ficha, data, hora, obs);
+            if (pos < 0) throw ConsultaAusente("agendamento não encontrado no prontuário");
+            core::Json& lista = ficha["agendamentos"];
+            antigo = lista[static_cast<size_t>(pos)];
+            mudar(lista, pos);
+        });
+    } catch (const storage::FichaAusente& e) {
+        throw ConsultaAusente(e.what());
+    }
+    return antigo;
+}
+
+namespace {
+
+// What the user reads when an appointment changed in the record meanwhile.
+const QString kConsultaAusente =
+    QStringLiteral("Este agendamento não está mais no prontuário do paciente (foi alterado em outro lugar). A lista foi atualizada.");
+
+}  // namespace
+
+void MainApp::ag_cancelar_selecionado() {
+    const auto c = consulta_escolhida(w<QListWidget>(kTela, QStringLiteral("ag_lista_dia")));
+    if (!c || !_ag_dia_lista.isValid()) {
+        _alert(kTituloAgenda, QStringLiteral("Escolha um agendamento na lista do dia."));
+        return;
+    }
+    const QDate dia = _ag_dia_lista;
+    const QString hora = c->hora.isEmpty() ? QStringLiteral("--:--") : c->hora;
+    auto* pergunta = new dialogos::DialogoEscolha(
+        m_janela, QStringLiteral("ag_popup_cancelar"), kTituloAgenda,
+        QStringLiteral("Cancelar o agendamento de %1 em %2 às %3?").arg(c->nome, dia.toString(QStringLiteral("dd/MM/yyyy")), hora),
+        QStringLiteral("Manter"), QStringLiteral("Cancelar agendamento"));
+    connect(pergunta, &dialogos::DialogoEscolha::escolhido, this, [this, c = *c, dia](int opcao) {
+        if (opcao != 2) return;
+        // The message waits for the dialog to be gone, as after the double-booking question.
+        agendar(0.15, [this, c, dia] {
+            try {
+                const core::Json antigo =
+                    _ag_alterar_consulta(c.slug, dia, c.hora, c.obs, [](core::Json& lista, int pos) {
+                        lista.erase(static_cast<size_t>(pos));
+                    });
+                comum::log_linha(QStringLiteral("[AGENDA] Cancelado (%1): %2").arg(c.slug, core::qs(antigo.dump())));
+                _alert(kTituloAgenda, QStringLiteral("Agendamento cancelado."));
+            } catch (const ConsultaAusente&) {
+                _alert(kTituloAgenda, kConsultaAusente);
+            } catch (const std::exception& e) {
+                comum::log_linha(QStringLiteral("[AGENDA] Erro ao cancelar: %1").arg(QString::fromUtf8(e.what())));
+                _alert(kTituloAgenda, core::mensagem_de_falha(e, QStringLiteral("Não foi possível cancelar o agendamento.")));
+            }
+            _ag_indice_atualizado();
+            _ag_render_marcas(false);
+            _ag_render_lista_dia(false);
+        });
+    });
+    pergunta->abrir(1);
+}
+
+void MainApp::ag_remarcar_selecionado() {
+    const auto c = consulta_escolhida(w<QListWidget>(kTela, QStringLiteral("ag_lista_dia")));
+    if (!c || !_ag_dia_lista.isValid()) {
+        _alert(kTituloAgenda, QStringLiteral("Escolha um agendamento na lista do dia."));
+        return;
+    }
+    const QDate dia = _ag_dia_lista;
+    const QString data = dia.toString(QStringLiteral("dd/MM/yyyy"));
+    const QString hora = c->hora.isEmpty() ? QStringLiteral("--:--") : c->hora;
+    auto* d = new dialogos::DialogoRemarcar(m_janela, QStringLiteral("%1, %2 às %3").arg(c->nome, data, hora), data, c->hora);
+    QPointer<QWidget> guarda(d);
+    connect(d, &dialogos::DialogoRemarcar::confirmado, this,
+            [this, guarda, c = *c, dia](const QString& nova_data, const QString& nova_hora) {
+                _ag_remarcar(guarda, c.slug, dia, c.hora, c.obs, nova_data, nova_hora);
+            });
+    d->abrir();
+}
+
+void MainApp::_ag_remarcar(QPointer<QWidget> dialogo, const QString& slug, const QDate& data,
+                           const QString& hora, const QString& obs, const QString& nova_data, const QString& nova_hora) {
+    // The checks of a new booking, with the same messages; the dialog stays open to correct.
+    const auto v = agenda::validar(nova_data, nova_hora);
+    if (v.erro != agenda::Erro::Nenhum) {
+        _alert(kTituloAgenda, agenda::mensagem(v.erro));
+        return;
+    }
+    if (auto* d = qobject_cast<dialogos::DialogoRemarcar*>(dialogo.data())) d->fechar();
+
+    auto gravar = [this, slug, data, hora, obs, v] {
+        const QString destino = QStringLiteral("%1 às %2").arg(v.data.toString(QStringLiteral("dd/MM/yyyy")), v.hora);
+        try {
+            core::Json novo;
+            _ag_alterar_consulta(slug, data, hora, obs, [&](core::Json& lista, int pos) {
+                core::Json& item = lista[static_cast<size_t>(pos)];
+                item["data"] = core::u8(v.data.toString(QStringLiteral("yyyy-MM-dd")));
+                item["hora"] = core::u8(v.hora);
+                novo = item;
+            });
+            comum::log_linha(QStringLiteral("[AGENDA] Remarcado (%1): %2").arg(slug, core::qs(novo.dump())));
+            _alert(kTituloAgenda, QStringLiteral("Agendamento remarcado para %1.").arg(destino));
+        } catch (const ConsultaAusente&) {
+            _alert(kTituloAgenda, kConsultaAusente);
+        } catch (const std::exception& e) {
+            comum::log_linha(QStringLiteral("[AGENDA] Erro ao remarcar: %1").arg(QString::fromUtf8(e.what())));
+            _alert(kTituloAgenda, core::mensagem_de_falha(e, QStringLiteral("Não foi possível remarcar o agendamento.")));
+            return;
+        }
+        // The list follows the appointment to its new day (and month).
+        _ag_dia_lista = v.data;
+        _ag_indice_atualizado();
+        if (_ag_mes != v.data.month() || _ag_ano != v.data.year()) {
+            _ag_mes = v.data.month();
+            _ag_ano = v.data.year();
+            _ag_render_calendar();
+        } else {
+            _ag_render_marcas(false);
+            _ag_marcar_dia_escolhido();
+        }
+        _ag_render_lista_dia(false);
+    };
+
+    // The double-booking rule of a new booking; the appointment itself does not count.
+    QStringList nomes;
+    bool proprio = false;
+    for (const indice_agenda::Consulta& o : _ag_indice_atualizado().no_horario(v.data, v.hora)) {
+        if (!proprio && o.slug == slug && o.data == data && o.hora == hora && o.obs == obs) {
+            proprio = true;
+            continue;
+        }
+        if (!nomes.contains(o.nome)) nomes << o.nome;
+    }
+    // The message waits for the dialog to be gone, as after the double-booking question.
+    if (nomes.isEmpty()) {
+        agendar(0.15, gravar);
+        return;
+    }
+    const QString dia_txt = v.data.toString(QStringLiteral("dd/MM/yyyy"));
+    comum::log_linha(QStringLiteral("[AGENDA] Horário ocupado: %1 %2 (%3)").arg(dia_txt, v.hora, nomes.join(QStringLiteral(", "))));
+    auto* aviso = new dialogos::DialogoConflito(m_janela, kTituloAgenda, dialogos::texto_conflito(dia_txt, v.hora, nomes));
+    connect(aviso, &dialogos::DialogoConflito::confirmado, this, [this, gravar] { agendar(0.15, gravar); });
+    aviso->abrir();
 }

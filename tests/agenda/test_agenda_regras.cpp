@@ -93,15 +93,57 @@ TEST(CamposDeHora, LimiteSaidaDeFocoELeitura) {
         int maximo;
         const char* esperado;
     } saida[] = {
-        {"7", 23, "07"},  {"30", 23, "23"}, {"75", 59, "59"}, {"", 59, "00"},     {"  ", 23, "00"},
-        {"ab", 23, "00"}, {"-3", 23, "00"}, {"05", 59, "05"}, {"999999999999999999999", 23, "23"},
+        // Out of range stays as typed: the save refuses it instead of booking 23:59.
+        {"7", 23, "07"},  {"30", 23, "30"}, {"75", 59, "75"}, {"", 59, "00"},     {"  ", 23, "00"},
+        {"ab", 23, "00"}, {"-3", 23, "00"}, {"05", 59, "05"}, {"23", 23, "23"},   {"59", 59, "59"},
     };
     for (const auto& c : saida)
         EXPECT_EQ(agenda::valor_ao_sair(QString::fromUtf8(c.texto), c.maximo), QString::fromUtf8(c.esperado)) << c.texto;
+    EXPECT_TRUE(agenda::fora_do_intervalo(QStringLiteral("24"), 23));
+    EXPECT_FALSE(agenda::fora_do_intervalo(QStringLiteral("23"), 23));
+    EXPECT_FALSE(agenda::fora_do_intervalo(QStringLiteral(""), 59));
 
     EXPECT_EQ(agenda::hora_dos_campos(QStringLiteral("9"), QString()), QStringLiteral("09:00"));
-    EXPECT_EQ(agenda::hora_dos_campos(QStringLiteral("99"), QStringLiteral("75")), QStringLiteral("23:59"));
     EXPECT_EQ(agenda::hora_dos_campos(QStringLiteral("1x"), QStringLiteral(" 5 ")), QStringLiteral("00:05"));
+    // Hour 25 and minute 70 reach the save as they are, which refuses them naming the range.
+    const QString fora = agenda::hora_dos_campos(QStringLiteral("25"), QStringLiteral("70"));
+    EXPECT_EQ(fora, QStringLiteral("25:70"));
+    EXPECT_EQ(agenda::ler_hora(fora).erro, agenda::Erro::HoraIntervalo);
+    EXPECT_EQ(agenda::ler_hora(agenda::hora_dos_campos(QStringLiteral("10"), QStringLiteral("60"))).erro,
+              agenda::Erro::HoraIntervalo);
+    EXPECT_EQ(agenda::mensagem(agenda::Erro::HoraIntervalo), QStringLiteral("Hora fora do intervalo válido (00:00 a 23:59)."));
+}
+
+TEST(AcharItem, AgendamentoEncontradoPorDiaHoraEObservacao) {
+    const auto ficha = core::analisar_json(QByteArrayLiteral(R"({"agendamentos": [
+        5,
+        {"data": "2025-03-05", "hora": "9:05", "obs": "limpeza"},
+        {"data": "2025-03-05", "hora": "09:05", "obs": " retorno "},
+        {"data": "2025-03-05", "hora": "09:05", "obs": "retorno"},
+        {"data": "05/03/2025", "hora": "10:00"}
+    ]})"));
+    struct {
+        const char* data;
+        const char* hora;
+        const char* obs;
+        int pos;
+    } casos[] = {
+        {"2025-03-05", "09:05", "limpeza", 1},  // "9:05" is the same time
+        {"2025-03-05", "9:05", "retorno", 2},   // the first of two equal entries
+        {"2025-03-05", "09:06", "retorno", -1},
+        {"2025-03-06", "09:05", "limpeza", -1},
+        {"2025-03-05", "10:00", "", -1},  // a date not YYYY-MM-DD is no appointment
+    };
+    for (const auto& c : casos) {
+        EXPECT_EQ(agenda::achar_item(ficha, QDate::fromString(QString::fromLatin1(c.data), Qt::ISODate),
+                                     QString::fromLatin1(c.hora), QString::fromLatin1(c.obs)),
+                  c.pos)
+            << c.data << " " << c.hora << " " << c.obs;
+    }
+    EXPECT_EQ(agenda::achar_item(core::Json::array(), QDate(2025, 3, 5), QStringLiteral("09:05"), {}), -1);
+    EXPECT_EQ(agenda::achar_item(core::analisar_json(QByteArrayLiteral(R"({"agendamentos": {}})")), QDate(2025, 3, 5),
+                                 QStringLiteral("09:05"), {}),
+              -1);
 }
 
 TEST(ValidarAgendamento, ChecagensNaOrdemEHoraGravada) {

@@ -3,6 +3,8 @@
 
 #include "tela_teste.h"
 
+#include "acessivel.h"
+
 #include "clinica_desktop/core/json_io.h"
 
 #include <QDate>
@@ -139,7 +141,7 @@ TEST(AgendaTela, CamposDeHoraLimitamEFixamAoSairDoFoco) {
         QLineEdit* campo;
         const char* antes;
         const char* depois;
-    } casos[] = {{hh, "7", "07"}, {hh, "30", "23"}, {mm, "75", "59"}, {mm, "", "00"}, {hh, "", "00"}};
+    } casos[] = {{hh, "7", "07"}, {hh, "30", "30"}, {mm, "75", "75"}, {mm, "", "00"}, {hh, "", "00"}};
     for (const auto& c : casos) {
         c.campo->setText(QString::fromLatin1(c.antes));
         t.app.ag_on_time_focus(c.campo, true);
@@ -464,6 +466,215 @@ TEST(AgendaTela, HorarioOcupadoPedeConfirmacao) {
     t.app.ag_salvar_agendamento(QStringLiteral("05/03/2025"), QStringLiteral("09:31"), QString());
     EXPECT_FALSE(t.conflito());
     EXPECT_EQ(t.alertas(), QStringList{QStringLiteral("Agenda: Agendamento salvo no prontuário do paciente.")});
+}
+
+// "Limpar seleção" leaves nobody to book for; an hour or minute out of range is refused.
+TEST(AgendaTela, SemPacienteDepoisDeLimparEHoraForaDoIntervalo) {
+    Agenda t;
+    t.app._cad_paciente_sel = QStringLiteral("cad");
+    t.app._odo_paciente_atual = QStringLiteral("odo");
+    t.app._ag_select_paciente(QStringLiteral("ana"));
+    QTest::mouseClick(t.app.w<QPushButton>(kTela, QStringLiteral("ag_btn_limpar_sel")), Qt::LeftButton);
+    EXPECT_EQ(t.texto("ag_lbl_sel"), QStringLiteral("Paciente selecionado: —"));
+    t.app.ag_salvar_agendamento(QStringLiteral("05/03/2025"), QStringLiteral("09:00"), QString());
+    EXPECT_EQ(t.alertas(), QStringList{QStringLiteral("Agenda: Selecione um paciente antes.")});
+    for (const char* p : {"ana", "cad", "odo", "sem_nome"})
+        EXPECT_FALSE(t.base.existe(QStringLiteral("dados_local/pacientes/%1/ficha.json").arg(QString::fromLatin1(p)))) << p;
+
+    // Choosing a patient again books for them, through the layout's inputs and button.
+    t.app._ag_select_paciente(QStringLiteral("ana"));
+    QLineEdit* hh = t.campo("ag_inp_hh");
+    QLineEdit* mm = t.campo("ag_inp_mm");
+    auto salvar = [&](const char* h, const char* m) {
+        t.campo("ag_inp_data")->setText(QStringLiteral("05/03/2025"));
+        hh->setText(QString::fromLatin1(h));
+        mm->setText(QString::fromLatin1(m));
+        // The button takes the focus from the inputs, as a mouse click does.
+        t.app.ag_on_time_focus(hh, false);
+        t.app.ag_on_time_focus(mm, false);
+        QTest::mouseClick(t.app.w<QPushButton>(kTela, QStringLiteral("ag_btn_salvar")), Qt::LeftButton);
+        return t.alertas();
+    };
+    const QString fora = QStringLiteral("Agenda: Hora fora do intervalo válido (00:00 a 23:59).");
+    struct {
+        const char* h;
+        const char* m;
+        QString alerta;
+    } casos[] = {
+        {"25", "70", fora},
+        {"24", "00", fora},
+        {"10", "60", fora},
+        {"9", "5", QStringLiteral("Agenda: Agendamento salvo no prontuário do paciente.")},
+    };
+    for (const auto& c : casos) EXPECT_EQ(salvar(c.h, c.m), QStringList{c.alerta}) << c.h << ":" << c.m;
+    const auto f = core::ler_objeto_json(t.base.em(QStringLiteral("dados_local/pacientes/ana/ficha.json")));
+    ASSERT_TRUE(f);
+    ASSERT_EQ((*f)["agendamentos"].size(), 1u);
+    EXPECT_EQ((*f)["agendamentos"][0]["hora"], "09:05");
+    // While typed, a value out of range is shown as wrong.
+    hh->setText(QStringLiteral("25"));
+    EXPECT_TRUE(hh->property("fora_do_intervalo").toBool());
+    EXPECT_EQ(t.texto("ag_lbl_hora"), QStringLiteral("25:05"));
+    hh->setText(QStringLiteral("23"));
+    EXPECT_FALSE(hh->property("fora_do_intervalo").toBool());
+}
+
+TEST(AgendaTela, AberturaMostraHojeEODiaClicadoFicaMarcado) {
+    AppTeste a;
+    const QDate hoje = QDate::currentDate();
+    a.base.escrever(QStringLiteral("dados_local/pacientes/ana/ficha.json"),
+                    QStringLiteral(R"({"nome": "Ana Sá", "agendamentos": [{"data": "%1", "hora": "08:00"}]})")
+                        .arg(hoje.toString(Qt::ISODate))
+                        .toUtf8());
+    // A name that is not text counts as absent: the folder's title form is shown.
+    a.base.escrever(QStringLiteral("dados_local/pacientes/beto_lima/ficha.json"),
+                    QStringLiteral(R"({"nome": 123, "agendamentos": [{"data": "%1", "hora": "09:00"}]})")
+                        .arg(hoje.toString(Qt::ISODate))
+                        .toUtf8());
+    a.app.mudar_tela(kTela);
+    apoio::esperar(5);
+    auto* lista = a.app.w<QListWidget>(kTela, QStringLiteral("ag_lista_dia"));
+    ASSERT_TRUE(lista);
+    ASSERT_EQ(lista->count(), 2);
+    EXPECT_EQ(lista->item(0)->text(), QStringLiteral("08:00  Ana Sá"));
+    EXPECT_EQ(lista->item(1)->text(), QStringLiteral("09:00  Beto Lima"));
+    EXPECT_EQ(a.app.w<QLabel>(kTela, QStringLiteral("ag_lbl_dia"))->text(),
+              QStringLiteral("Agenda de %1 (2)").arg(hoje.toString(QStringLiteral("dd/MM/yyyy"))));
+
+    auto botao = [&](int d) { return a.app.w<QPushButton>(kTela, QStringLiteral("ag_dia_%1").arg(d)); };
+    EXPECT_TRUE(botao(hoje.day())->property("escolhido").toBool());
+    const int outro = hoje.day() == 1 ? 2 : 1;
+    EXPECT_FALSE(botao(outro)->property("escolhido").toBool());
+    QTest::mouseClick(botao(outro), Qt::LeftButton);
+    EXPECT_TRUE(botao(outro)->property("escolhido").toBool());
+    EXPECT_EQ(apoio::descricao_acessivel(botao(outro)), QStringLiteral("Dia escolhido"));
+    EXPECT_FALSE(botao(hoje.day())->property("escolhido").toBool());
+    EXPECT_TRUE(botao(hoje.day())->property("hoje").toBool());
+    // The mark follows the month shown: another month has none until one of its days is clicked.
+    a.app.ag_mudar_mes(1);
+    for (int d = 1; d <= 28; ++d) EXPECT_FALSE(botao(d)->property("escolhido").toBool()) << d;
+}
+
+TEST(AgendaTela, LeitorDeTelaNaLinhaEscolheOPaciente) {
+    Agenda t;
+    t.base.escrever(QStringLiteral("dados_local/pacientes/ana/ficha.json"),
+                    R"({"nome": "Ana Sá", "agendamentos": [{"data": "2025-03-05", "hora": "14:30"}]})");
+    t.mostrar_mes(3, 2025);
+    QTest::mouseClick(t.dia(5), Qt::LeftButton);
+    ASSERT_EQ(t.linhas_dia(), QStringList{QStringLiteral("14:30  Ana Sá")});
+    QAccessibleInterface* li = QAccessible::queryAccessibleInterface(t.lista_dia());
+    ASSERT_TRUE(li);
+    QAccessibleInterface* linha = nullptr;
+    for (int i = 0; i < li->childCount(); ++i) {
+        QAccessibleInterface* c = li->child(i);
+        if (c && c->text(QAccessible::Name) == QStringLiteral("14:30  Ana Sá")) linha = c;
+    }
+    ASSERT_TRUE(linha);
+    ASSERT_TRUE(linha->actionInterface());
+    const QStringList acoes = linha->actionInterface()->actionNames();
+    ASSERT_FALSE(acoes.isEmpty());
+    linha->actionInterface()->doAction(acoes.first());
+    EXPECT_EQ(t.app._ag_paciente_sel, QStringLiteral("ana"));
+    EXPECT_EQ(t.texto("ag_lbl_sel"), QStringLiteral("Paciente selecionado: ana"));
+    EXPECT_TRUE(t.wid("ag_btn_remarcar")->isEnabled());
+}
+
+TEST(AgendaTela, CancelarERemarcarUmAgendamentoDoDia) {
+    Agenda t;
+    const QString ana = QStringLiteral("dados_local/pacientes/ana/ficha.json");
+    t.base.escrever(ana, R"({"nome": "Ana Sá", "agendamentos": [
+        {"data": "2025-03-05", "hora": "09:00", "obs": "limpeza", "criado_em": "2025-03-01T10:00:00"},
+        {"data": "2025-03-05", "hora": "14:30", "obs": "", "criado_em": "2025-03-01T10:05:00"}]})");
+    t.base.escrever(QStringLiteral("dados_local/pacientes/bruno/ficha.json"),
+                    R"({"nome": "Bruno", "agendamentos": [{"data": "2025-03-06", "hora": "10:00"}]})");
+    t.mostrar_mes(3, 2025);
+    QTest::mouseClick(t.dia(5), Qt::LeftButton);
+    ASSERT_EQ(t.linhas_dia(), (QStringList{QStringLiteral("09:00  Ana Sá — limpeza"), QStringLiteral("14:30  Ana Sá")}));
+    auto* cancelar = t.app.w<QPushButton>(kTela, QStringLiteral("ag_btn_cancelar_consulta"));
+    auto* remarcar = t.app.w<QPushButton>(kTela, QStringLiteral("ag_btn_remarcar"));
+    ASSERT_TRUE(cancelar && remarcar);
+    EXPECT_FALSE(cancelar->isEnabled());
+    EXPECT_FALSE(remarcar->isEnabled());
+    QListWidget* l = t.lista_dia();
+    auto escolher_linha = [&](int i) {
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(i)).center());
+    };
+    auto janela = [](const char* nome) -> QWidget* {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String(nome) && w->isVisible()) return w;
+        return nullptr;
+    };
+    auto itens = [&] { return core::ler_objeto_json(t.base.em(ana))->at("agendamentos"); };
+
+    // Cancelling asks first; "Manter" keeps it.
+    escolher_linha(0);
+    EXPECT_TRUE(cancelar->isEnabled());
+    cancelar->click();
+    QWidget* pergunta = janela("ag_popup_cancelar");
+    ASSERT_TRUE(pergunta);
+    EXPECT_EQ(pergunta->findChild<QLabel*>(QStringLiteral("escolha_msg"))->text(),
+              QStringLiteral("Cancelar o agendamento de Ana Sá em 05/03/2025 às 09:00?"));
+    QTest::mouseClick(pergunta->findChild<QPushButton*>(QStringLiteral("btn_escolha_1")), Qt::LeftButton);
+    apoio::esperar(300);
+    EXPECT_EQ(itens().size(), 2u);
+    EXPECT_TRUE(t.alertas().isEmpty());
+
+    escolher_linha(0);
+    cancelar->click();
+    testing::internal::CaptureStdout();
+    QTest::mouseClick(janela("ag_popup_cancelar")->findChild<QPushButton*>(QStringLiteral("btn_escolha_2")), Qt::LeftButton);
+    apoio::esperar(300);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("[AGENDA] Cancelado (ana): "), std::string::npos);
+    EXPECT_EQ(t.alertas(), QStringList{QStringLiteral("Agenda: Agendamento cancelado.")});
+    ASSERT_EQ(itens().size(), 1u);
+    EXPECT_EQ(itens()[0]["hora"], "14:30");
+    EXPECT_EQ(t.linhas_dia(), QStringList{QStringLiteral("14:30  Ana Sá")});
+    EXPECT_EQ(t.marca(5).n, 1);
+
+    // Moving: the new date and time pass the checks of a booking, and a taken time asks.
+    escolher_linha(0);
+    remarcar->click();
+    QWidget* d = janela("ag_popup_remarcar");
+    ASSERT_TRUE(d);
+    auto* data = d->findChild<QLineEdit*>(QStringLiteral("ag_remarcar_data"));
+    auto* hora = d->findChild<QLineEdit*>(QStringLiteral("ag_remarcar_hora"));
+    EXPECT_EQ(data->text(), QStringLiteral("05/03/2025"));
+    EXPECT_EQ(hora->text(), QStringLiteral("14:30"));
+    hora->setText(QStringLiteral("25:00"));
+    d->findChild<QPushButton*>(QStringLiteral("ag_btn_remarcar_ok"))->click();
+    EXPECT_EQ(t.alertas(), QStringList{QStringLiteral("Agenda: Hora fora do intervalo válido (00:00 a 23:59).")});
+    ASSERT_EQ(janela("ag_popup_remarcar"), d);  // still open to correct
+    data->setText(QStringLiteral("06/03/2025"));
+    hora->setText(QStringLiteral("10h00"));
+    d->findChild<QPushButton*>(QStringLiteral("ag_btn_remarcar_ok"))->click();
+    apoio::esperar(50);
+    ASSERT_TRUE(t.conflito());
+    EXPECT_TRUE(t.conflito()->findChild<QLabel*>(QStringLiteral("ag_conflito_msg"))->text().contains(QStringLiteral("para Bruno.")));
+    testing::internal::CaptureStdout();
+    t.responder_conflito("ag_btn_agendar_mesmo_assim");
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("[AGENDA] Remarcado (ana): "), std::string::npos);
+    EXPECT_EQ(t.alertas(), QStringList{QStringLiteral("Agenda: Agendamento remarcado para 06/03/2025 às 10:00.")});
+    ASSERT_EQ(itens().size(), 1u);
+    EXPECT_EQ(itens()[0]["data"], "2025-03-06");
+    EXPECT_EQ(itens()[0]["hora"], "10:00");
+    EXPECT_EQ(itens()[0]["criado_em"], "2025-03-01T10:05:00");
+    // The list follows the appointment to its new day.
+    EXPECT_EQ(t.app._ag_dia_lista, QDate(2025, 3, 6));
+    EXPECT_EQ(t.linhas_dia(), (QStringList{QStringLiteral("10:00  Ana Sá"), QStringLiteral("10:00  Bruno")}));
+    EXPECT_TRUE(t.dia(6)->property("escolhido").toBool());
+
+    // An appointment changed elsewhere meanwhile is not found again: nothing is written.
+    escolher_linha(0);
+    const QByteArray antes = QByteArrayLiteral(R"({"nome": "Ana Sá", "agendamentos": []})");
+    t.base.escrever(ana, antes);
+    cancelar->click();
+    QTest::mouseClick(janela("ag_popup_cancelar")->findChild<QPushButton*>(QStringLiteral("btn_escolha_2")), Qt::LeftButton);
+    apoio::esperar(300);
+    const QStringList a = t.alertas();
+    ASSERT_EQ(a.size(), 1);
+    EXPECT_TRUE(a[0].startsWith(QStringLiteral("Agenda: Este agendamento não está mais no prontuário"))) << a[0].toStdString();
+    EXPECT_EQ(t.base.ler(ana), antes);
+    EXPECT_EQ(t.linhas_dia(), QStringList{QStringLiteral("10:00  Bruno")});
 }
 
 }  // namespace

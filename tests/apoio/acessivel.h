@@ -11,6 +11,11 @@ inline QString nome_acessivel(QWidget* w) {
     return i ? i->text(QAccessible::Name) : QString();
 }
 
+inline QString descricao_acessivel(QWidget* w) {
+    QAccessibleInterface* i = w ? QAccessible::queryAccessibleInterface(w) : nullptr;
+    return i ? i->text(QAccessible::Description) : QString();
+}
+
 // Runs an action of the widget's interface ("Press", "Toggle") as assistive technology would;
 // false when the widget does not offer it.
 inline bool acao_acessivel(QWidget* w, const QString& acao) {
