@@ -142,9 +142,9 @@ QString nome_exibicao_paciente(const QString& base, const QString& paciente_slug
     return nome.isEmpty() ? titulo_slug(slug) : nome;
 }
 
-FichaSalva salvar_ficha_formulario(const QString& base, const CamposFicha& campos) {
+FichaSalva salvar_ficha_formulario(const QString& base, const CamposFicha& campos, const QString& pasta) {
     FichaSalva salva;
-    salva.slug = slugify_name(campos.nome.trimmed());
+    salva.slug = pasta.isEmpty() ? slugify_name(campos.nome.trimmed()) : pasta;
     salva.caminho = ficha_path(base, salva.slug);
 
     // Under the record's lock, fenced: the keys the form does not own are taken from the
@@ -207,6 +207,78 @@ FichaSalva salvar_ficha_formulario(const QString& base, const CamposFicha& campo
         },
         [&] { return pasta_em_uso(salva.caminho); });
     return salva;
+}
+
+namespace {
+
+QString so_digitos(const QString& s) {
+    QString out;
+    for (QChar c : s) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) out += c;
+    }
+    return out;
+}
+
+// A birth date by its numbers ("01/02/1990" and "1/2/1990" give the same); a text without
+// digits by itself, in lower case.
+QString data_comparavel(const QString& s) {
+    QStringList numeros;
+    QString atual;
+    for (QChar c : s + QLatin1Char(' ')) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+            atual += c;
+        } else if (!atual.isEmpty()) {
+            numeros << QString::number(atual.toLongLong());
+            atual.clear();
+        }
+    }
+    return numeros.isEmpty() ? s.trimmed().toLower() : numeros.join(QLatin1Char('/'));
+}
+
+bool difere(const QString& a, const QString& b) { return !a.isEmpty() && !b.isEmpty() && a != b; }
+
+bool mesmo(const QString& a, const QString& b) { return !a.isEmpty() && a == b; }
+
+FichaLida ficha_da_pasta(const QString& base, const QString& slug) {
+    return ler_ficha(QDir(QDir(patients_root(base)).filePath(slug)).filePath(QStringLiteral("ficha.json")));
+}
+
+}  // namespace
+
+bool outra_pessoa(const Json& ficha, const CamposFicha& campos) {
+    if (nome_do_registro(ficha).isEmpty()) return false;
+    const QString cpf = so_digitos(core::so_texto_json(ficha, "cpf"));
+    const QString nasc = data_comparavel(core::so_texto_json(ficha, "nascimento"));
+    return difere(cpf, so_digitos(campos.cpf)) || difere(nasc, data_comparavel(campos.nascimento));
+}
+
+std::optional<Homonimo> homonimo_diferente(const QString& base, const CamposFicha& campos) {
+    try {
+        const QString slug = slugify_name(campos.nome.trimmed());
+        const FichaLida lida = ficha_da_pasta(base, slug);
+        if (lida.estado != EstadoFicha::objeto || !outra_pessoa(lida.dados, campos)) return std::nullopt;
+        return Homonimo{slug, nome_do_registro(lida.dados), core::so_texto_json(lida.dados, "cpf").trimmed(),
+                        core::so_texto_json(lida.dados, "nascimento").trimmed()};
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+QString pasta_para_outro(const QString& base, const CamposFicha& campos) {
+    const QString slug = slugify_name(campos.nome.trimmed());
+    const QDir raiz(patients_root(base));
+    const QString cpf = so_digitos(campos.cpf);
+    const QString nasc = data_comparavel(campos.nascimento);
+    for (int n = 2;; ++n) {
+        const QString pasta = QStringLiteral("%1_%2").arg(slug).arg(n);
+        if (!QFileInfo::exists(raiz.filePath(pasta))) return pasta;
+        const FichaLida lida = ficha_da_pasta(base, pasta);
+        if (lida.estado != EstadoFicha::objeto || outra_pessoa(lida.dados, campos)) continue;
+        if (nome_do_registro(lida.dados).isEmpty() || slugify_name(nome_do_registro(lida.dados)) != slug) continue;
+        if (mesmo(so_digitos(core::so_texto_json(lida.dados, "cpf")), cpf) ||
+            (nasc.isEmpty() ? false : mesmo(data_comparavel(core::so_texto_json(lida.dados, "nascimento")), nasc)))
+            return pasta;
+    }
 }
 
 }  // namespace storage

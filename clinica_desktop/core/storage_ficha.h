@@ -36,6 +36,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 
 namespace storage {
 
@@ -132,6 +133,36 @@ struct FichaSalva {
 // written.
 // The name must be non-empty after trimming (the caller checks). Raises core::ErroArquivo
 // when the folder or a file cannot be written; the old record is then unchanged.
-FichaSalva salvar_ficha_formulario(const QString& base, const CamposFicha& campos);
+// With `pasta`, the record goes into that patient folder instead of the name's slug (a
+// namesake saved as another patient, see pasta_para_outro).
+FichaSalva salvar_ficha_formulario(const QString& base, const CamposFicha& campos, const QString& pasta = {});
+
+// ---- namesakes ------------------------------------------------------------------------------
+//
+// Two people with the same name share one slug, so the form's save of the second would
+// replace the first one's data. Before saving, the form asks when the folder of the name's slug
+// holds another person; the second person then gets a folder of their own, the slug with a
+// number ("jose_da_silva_2"): a slug too, so every search, list and reader finds it by its name.
+
+// A patient stored in the folder a save would use.
+struct Homonimo {
+    QString slug;  // the folder
+    QString nome, cpf, nascimento;  // as stored (text values only)
+};
+
+// Whether the stored record and the typed fields name different people: both have a CPF and
+// the digits differ, or both have a birth date and it differs (compared by its numbers, so
+// "1/2/1990" is "01/02/1990"). A record without a name (one the agenda made) or without these
+// data is taken as the same person.
+bool outra_pessoa(const core::Json& ficha, const CamposFicha& campos);
+
+// The patient in the folder of the name's slug when it is another person than the one typed;
+// nothing when the folder has no record, an unreadable one, or the same person. Never raises.
+std::optional<Homonimo> homonimo_diferente(const QString& base, const CamposFicha& campos);
+
+// The folder for the typed patient as "another patient": the first of slug_2, slug_3, ...
+// whose record is this same person (the same CPF, or the same birth date), so that saving
+// them again updates them; else the first of those folders that does not exist yet.
+QString pasta_para_outro(const QString& base, const CamposFicha& campos);
 
 }  // namespace storage

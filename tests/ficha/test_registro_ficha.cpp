@@ -297,3 +297,56 @@ TEST(RegistroFicha, GravacaoInterrompidaPreservaORegistroAnterior) {
     EXPECT_EQ(QDir(base.em(QStringLiteral("dados_local/pacientes/jose_da_silva"))).entryList(QDir::Files),
               QStringList{QStringLiteral("ficha.json")});
 }
+
+// Whether a stored record and the typed fields are two people: another CPF (by its digits) or
+// another birth date (by its numbers); missing data on either side decides nothing.
+TEST(RegistroFicha, HomonimoEhOutraPessoaPorCpfOuNascimento) {
+    struct {
+        const char* registro;
+        const char* cpf;
+        const char* nascimento;
+        bool outra;
+    } casos[] = {
+        {R"({"nome": "José", "cpf": "123.456.789-00", "nascimento": "07/03/1980"})", "12345678900", "7/3/1980", false},
+        {R"({"nome": "José", "cpf": "123.456.789-00"})", "987.654.321-00", "", true},
+        {R"({"nome": "José", "nascimento": "07/03/1980"})", "", "08/03/1980", true},
+        {R"({"nome": "José", "cpf": "123.456.789-00"})", "", "01/01/1990", false},
+        {R"({"nome": "José", "cpf": ""})", "987.654.321-00", "", false},
+        {R"({"agendamentos": []})", "987.654.321-00", "01/01/1990", false},  // made by the agenda
+        {R"({"nome": 5, "cpf": "1"})", "2", "", false},                       // no name as text
+    };
+    for (const auto& c : casos) {
+        storage::CamposFicha f{QStringLiteral("José"), QString::fromUtf8(c.cpf), {}, {}, {}, QString::fromUtf8(c.nascimento)};
+        EXPECT_EQ(storage::outra_pessoa(Json::parse(c.registro), f), c.outra) << c.registro << " / " << c.cpf;
+    }
+}
+
+// "Cadastrar como outro paciente" takes the first numbered folder of the slug that holds this
+// same person, else the first free one; every such folder name is a slug of its own.
+TEST(RegistroFicha, PastaDeOutroPacienteComOMesmoNome) {
+    apoio::BaseTemporaria base(false);
+    auto gravar = [&](const char* pasta, const char* json) {
+        base.escrever(QStringLiteral("dados_local/pacientes/%1/ficha.json").arg(QString::fromLatin1(pasta)), json);
+    };
+    gravar("jose_da_silva", R"({"nome": "José da Silva", "cpf": "111"})");
+    storage::CamposFicha novo{QStringLiteral("JOSÉ DA SILVA"), QStringLiteral("222"), {}, {}, {}, {}};
+    const auto h = storage::homonimo_diferente(base.caminho(), novo);
+    ASSERT_TRUE(h);
+    EXPECT_EQ(h->slug, QStringLiteral("jose_da_silva"));
+    EXPECT_EQ(h->cpf, QStringLiteral("111"));
+    EXPECT_EQ(storage::pasta_para_outro(base.caminho(), novo), QStringLiteral("jose_da_silva_2"));
+    EXPECT_EQ(storage::slugify_name(QStringLiteral("jose_da_silva_2")), QStringLiteral("jose_da_silva_2"));
+
+    gravar("jose_da_silva_2", R"({"nome": "José da Silva", "cpf": "333"})");
+    EXPECT_EQ(storage::pasta_para_outro(base.caminho(), novo), QStringLiteral("jose_da_silva_3"));
+    gravar("jose_da_silva_3", R"({"nome": "Jose da Silva", "cpf": "2.2.2"})");
+    EXPECT_EQ(storage::pasta_para_outro(base.caminho(), novo), QStringLiteral("jose_da_silva_3"));
+
+    const auto salva = storage::salvar_ficha_formulario(base.caminho(), novo, QStringLiteral("jose_da_silva_3"));
+    EXPECT_EQ(salva.slug, QStringLiteral("jose_da_silva_3"));
+    EXPECT_EQ(ler(base, QStringLiteral("dados_local/pacientes/jose_da_silva_3/ficha.json"))["nome"], "JOSÉ DA SILVA");
+    EXPECT_EQ(ler(base, QStringLiteral("dados_local/pacientes/jose_da_silva/ficha.json"))["cpf"], "111");
+    // The same person as the one stored, or no record at all: no namesake.
+    EXPECT_FALSE(storage::homonimo_diferente(base.caminho(), {QStringLiteral("José da Silva"), QStringLiteral("1-1-1"), {}, {}, {}, {}}));
+    EXPECT_FALSE(storage::homonimo_diferente(base.caminho(), {QStringLiteral("Maria"), QStringLiteral("9"), {}, {}, {}, {}}));
+}

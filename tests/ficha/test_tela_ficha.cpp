@@ -118,6 +118,83 @@ TEST(TelaFicha, EnterSalvaEMesmoSlugGuardaAgendaEOrcamento) {
     EXPECT_EQ(pastas_de_pacientes(f.base), QStringList{QStringLiteral("jose_da_silva")});
 }
 
+// A namesake with another CPF or birth date is not replaced without a question; the second
+// person gets a folder of their own, found again on the next save.
+TEST(TelaFicha, HomonimoDeOutraPessoaPerguntaAntesDeSubstituir) {
+    Formulario f;
+    MainApp& app = f.iniciar();
+    f.preencher(QStringLiteral("José da Silva"), QStringLiteral("1111"));
+    f.salvar();
+    EXPECT_EQ(fechar_popup(), QStringLiteral("Paciente salvo com sucesso.\nPasta: jose_da_silva"));
+    storage::alterar_ficha_paciente(app.base(), QStringLiteral("jose_da_silva"), storage::SeAusente::recusar,
+                                    [](Json& r) { r["agendamentos"].push_back({{"data", "2025-03-10"}, {"hora", "09:00"}}); });
+    const QByteArray primeiro = f.base.ler(QStringLiteral("dados_local/pacientes/jose_da_silva/ficha.json"));
+
+    auto pergunta = []() -> QWidget* {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("ficha_popup_homonimo") && w->isVisible()) return w;
+        return nullptr;
+    };
+    auto responder = [&](const char* botao) {
+        QWidget* p = pergunta();
+        EXPECT_TRUE(p);
+        if (!p) return QString();
+        QTest::mouseClick(p->findChild<QPushButton*>(QString::fromLatin1(botao)), Qt::LeftButton);
+        apoio::esperar(300);  // the message waits for the question to be gone
+        return fechar_popup();
+    };
+    auto outro_jose = [&](const QString& telefone) {
+        f.preencher(QStringLiteral("JOSÉ DA SILVA"), telefone);
+        f.inp("inp_cpf")->setText(QStringLiteral("987.654.321-00"));
+        f.salvar();
+    };
+
+    // Escape answers nothing and writes nothing.
+    outro_jose(QStringLiteral("2222"));
+    ASSERT_TRUE(pergunta());
+    EXPECT_TRUE(fechar_popup().isEmpty());
+    const QString texto = pergunta()->findChild<QLabel*>(QStringLiteral("escolha_msg"))->text();
+    EXPECT_TRUE(texto.contains(QStringLiteral("José da Silva — CPF 123.456.789-00, nascimento 07/03/1980 (pasta jose_da_silva)")))
+        << texto.toStdString();
+    EXPECT_EQ(pergunta()->findChild<QPushButton*>(QStringLiteral("btn_escolha_1"))->text(), QStringLiteral("Atualizar este paciente"));
+    EXPECT_EQ(pergunta()->findChild<QPushButton*>(QStringLiteral("btn_escolha_2"))->text(),
+              QStringLiteral("Cadastrar como outro paciente"));
+    QTest::keyClick(pergunta(), Qt::Key_Escape);
+    apoio::esperar(300);
+    EXPECT_FALSE(pergunta());
+    EXPECT_TRUE(fechar_popup().isEmpty());
+    EXPECT_EQ(pastas_de_pacientes(f.base), QStringList{QStringLiteral("jose_da_silva")});
+
+    // Another patient: a folder of their own, the first one untouched.
+    outro_jose(QStringLiteral("2222"));
+    EXPECT_EQ(responder("btn_escolha_2"), QStringLiteral("Paciente salvo com sucesso.\nPasta: jose_da_silva_2"));
+    EXPECT_EQ(f.base.ler(QStringLiteral("dados_local/pacientes/jose_da_silva/ficha.json")), primeiro);
+    EXPECT_EQ(f.ficha(QStringLiteral("jose_da_silva_2"))["cpf"], "987.654.321-00");
+    EXPECT_EQ(f.ficha(QStringLiteral("jose_da_silva_2"))["agendamentos"], Json::array());
+    EXPECT_EQ(app._odo_paciente_atual, QStringLiteral("jose_da_silva_2"));
+    // Saving the second one again finds their folder instead of making a third.
+    outro_jose(QStringLiteral("3333"));
+    EXPECT_EQ(responder("btn_escolha_2"), QStringLiteral("Paciente salvo com sucesso.\nPasta: jose_da_silva_2"));
+    EXPECT_EQ(f.ficha(QStringLiteral("jose_da_silva_2"))["telefone"], "3333");
+    EXPECT_EQ(pastas_de_pacientes(f.base), (QStringList{QStringLiteral("jose_da_silva"), QStringLiteral("jose_da_silva_2")}));
+
+    // The same person (the same CPF, the birth date written another way) is updated without a question.
+    f.preencher(QStringLiteral("José da Silva"), QStringLiteral("4444"));
+    f.inp("inp_nascimento")->setText(QStringLiteral("7/3/1980"));
+    f.salvar();
+    EXPECT_FALSE(pergunta());
+    EXPECT_EQ(fechar_popup(), QStringLiteral("Paciente salvo com sucesso.\nPasta: jose_da_silva"));
+    EXPECT_EQ(f.ficha(QStringLiteral("jose_da_silva"))["agendamentos"].size(), 1u);
+
+    // "Atualizar este paciente" replaces the personal data and keeps the appointments.
+    f.preencher(QStringLiteral("José da Silva"), QStringLiteral("5555"));
+    f.inp("inp_nascimento")->setText(QStringLiteral("01/01/1990"));
+    f.salvar();
+    EXPECT_EQ(responder("btn_escolha_1"), QStringLiteral("Paciente salvo com sucesso.\nPasta: jose_da_silva"));
+    EXPECT_EQ(f.ficha(QStringLiteral("jose_da_silva"))["nascimento"], "01/01/1990");
+    EXPECT_EQ(f.ficha(QStringLiteral("jose_da_silva"))["agendamentos"].size(), 1u);
+}
+
 TEST(TelaFicha, AlertasQuandoNaoHaComoSalvar) {
     struct Caso {
         const char* nome;
