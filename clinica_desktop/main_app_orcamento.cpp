@@ -5,6 +5,7 @@
 
 #include "clinica_desktop/core/orcamentopage.h"
 #include "clinica_desktop/core/storage.h"
+#include "clinica_desktop/dialogos/dialogo_escolha.h"
 #include "clinica_desktop/dialogos/dialogo_valor.h"
 #include "comum/botoes.h"
 #include "comum/log.h"
@@ -221,13 +222,9 @@ void MainApp::salvar_orcamento() {
 
     auto* popup = new dialogos::DialogoValor(m_janela, nome);
     QPointer<dialogos::DialogoValor> guarda(popup);
-    auto gravar = [this, guarda, slug](const QString& digitado) {
+    // Stores the value read; the value popup closes after it.
+    auto salvar = [this, guarda, slug](double valor) {
         if (!guarda) return;
-        const std::optional<double> valor = core::_parse_valor(digitado);
-        if (!valor) {
-            _popup_erro(QStringLiteral("Atenção"), QStringLiteral("Informe um valor numérico válido.\nEx.: 500 ou 500,50"));
-            return;
-        }
         // The value popup closes first. A message popup closes itself when the active window
         // changes, and the clinic window becomes active again a moment after a modal popup
         // closes: the message opens a little later, once that has happened.
@@ -240,7 +237,7 @@ void MainApp::salvar_orcamento() {
             });
         };
         try {
-            core::gravar_orcamento(m_base, slug, *valor);
+            core::gravar_orcamento(m_base, slug, valor);
         } catch (const storage::FichaAusente&) {
             guarda->fechar();
             mensagem(QStringLiteral("Erro"), QStringLiteral("Ficha do paciente não encontrada."), true);
@@ -253,8 +250,33 @@ void MainApp::salvar_orcamento() {
         }
         guarda->fechar();
         // The money format already carries "R$ ".
-        mensagem(QStringLiteral("Sucesso"), QStringLiteral("Orçamento salvo.\nValor: %1").arg(comum::formatar_moeda(*valor)), false);
-        comum::log_linha(QStringLiteral("[ORÇAMENTO] Salvo para %1: %2").arg(slug, numero_no_log(*valor)));
+        mensagem(QStringLiteral("Sucesso"), QStringLiteral("Orçamento salvo.\nValor: %1").arg(comum::formatar_moeda(valor)), false);
+        comum::log_linha(QStringLiteral("[ORÇAMENTO] Salvo para %1: %2").arg(slug, numero_no_log(valor)));
+    };
+    auto gravar = [this, guarda, salvar](const QString& digitado) {
+        if (!guarda) return;
+        const std::optional<double> valor = core::_parse_valor(digitado);
+        if (!valor) {
+            _popup_erro(QStringLiteral("Atenção"), QStringLiteral("Informe um valor numérico válido.\nEx.: 500 ou 500,50"));
+            return;
+        }
+        // "1.500" may be one thousand five hundred or one and a half: the user says which,
+        // over the value popup, which stays open until the answer.
+        if (const auto leituras = core::leituras_ambiguas(digitado)) {
+            const QString milhar = comum::formatar_moeda(leituras->milhar);
+            const QString decimal = comum::formatar_moeda(leituras->decimal);
+            auto* pergunta = new dialogos::DialogoEscolha(
+                guarda, QStringLiteral("orc_popup_valor_ambiguo"), QStringLiteral("Valor do tratamento"),
+                QStringLiteral("O valor \"%1\" pode ser lido de dois modos.\nQual é o valor combinado: %2 ou %3?")
+                    .arg(digitado.trimmed(), milhar, decimal),
+                milhar, decimal);
+            const core::LeiturasAmbiguas l = *leituras;
+            QObject::connect(pergunta, &dialogos::DialogoEscolha::escolhido, guarda,
+                             [salvar, l](int opcao) { salvar(opcao == 2 ? l.decimal : l.milhar); });
+            pergunta->abrir(1);
+            return;
+        }
+        salvar(*valor);
     };
     QObject::connect(popup, &dialogos::DialogoValor::confirmado, popup, gravar);
     popup->abrir();

@@ -46,6 +46,23 @@ std::optional<double> _parse_valor(const QString& texto) {
     return v + 0.0;  // "-0" is zero, not minus zero
 }
 
+std::optional<LeiturasAmbiguas> leituras_ambiguas(const QString& texto) {
+    QString s = texto.trimmed();
+    s.remove(QStringLiteral("R$"));
+    s.remove(QStringLiteral("r$"));
+    QString sem_espacos;
+    for (const QChar c : s) {
+        if (!c.isSpace()) sem_espacos.append(c);
+    }
+    static const QRegularExpression forma(QStringLiteral(R"(^[1-9][0-9]{0,2}\.[0-9]{3}$)"));
+    if (!forma.match(sem_espacos).hasMatch()) return std::nullopt;
+    const auto decimal = _parse_valor(texto);
+    if (!decimal) return std::nullopt;
+    QString milhar = sem_espacos;
+    milhar.remove(QLatin1Char('.'));
+    return LeiturasAmbiguas{milhar.toDouble(), *decimal};
+}
+
 void gravar_orcamento(const QString& base, const QString& paciente_slug, double valor) {
     const QString agora = storage::_iso_now();
     storage::alterar_ficha_paciente(base, paciente_slug, storage::SeAusente::recusar, [&](Json& ficha) {

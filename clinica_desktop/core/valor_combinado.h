@@ -21,6 +21,16 @@ QString formatar_moeda(const QVariant& valor);
 // group thousands and the comma is the decimal separator, otherwise either one is.
 std::optional<double> _parse_valor(const QString& texto);
 
+// A value written with a lone point followed by exactly three digits ("1.500", "R$ 12.300"):
+// the point may group thousands (R$ 1.500,00) or separate decimals (R$ 1,50), and the user
+// is asked which was meant. The two readings; nothing for a text not written that way (a
+// comma, several points, other than three digits after the point, a leading zero).
+struct LeiturasAmbiguas {
+    double milhar;   // the point groups thousands: 1500
+    double decimal;  // the point separates decimals: 1.5
+};
+std::optional<LeiturasAmbiguas> leituras_ambiguas(const QString& texto);
+
 // Stores `valor` as the patient's agreed value: the record's `orcamento` becomes
 // {valor_final, salvo_em: now}, in its place (at the end when new), every other key kept.
 // Raises storage::FichaAusente when the patient has no record (nothing is created),

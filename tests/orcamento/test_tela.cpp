@@ -144,6 +144,55 @@ TEST_F(Orcamento, ValorInvalidoDeixaOPopupAberto) {
     EXPECT_EQ(base.ler(kFicha), antes);
 }
 
+// "1.500" is asked about: R$ 1.500,00 or R$ 1,50; the value popup waits for the answer and
+// Escape leaves it open with the text.
+TEST_F(Orcamento, ValorComPontoETresDigitosPerguntaQualFoi) {
+    app->paciente_ativo = QStringLiteral("maria_da_silva");
+    auto pergunta = []() -> QWidget* {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("orc_popup_valor_ambiguo") && w->isVisible()) return w;
+        return nullptr;
+    };
+    struct {
+        const char* botao;
+        double valor;
+        const char* mensagem;
+    } casos[] = {
+        {"btn_escolha_1", 1500.0, "Sucesso: Orçamento salvo.\nValor: R$ 1.500,00"},
+        {"btn_escolha_2", 1.5, "Sucesso: Orçamento salvo.\nValor: R$ 1,50"},
+    };
+    for (const auto& c : casos) {
+        const QByteArray antes = base.ler(kFicha);
+        app->salvar_orcamento();
+        QWidget* p = popup_valor();
+        ASSERT_TRUE(p);
+        p->findChild<QLineEdit*>(QStringLiteral("inp_orc_valor_final"))->setText(QStringLiteral("1.500"));
+        p->findChild<QPushButton*>(QStringLiteral("btn_orc_salvar"))->click();
+        apoio::esperar(20);
+        ASSERT_TRUE(pergunta());
+        EXPECT_EQ(pergunta()->findChild<QPushButton*>(QStringLiteral("btn_escolha_1"))->text(), QStringLiteral("R$ 1.500,00"));
+        EXPECT_EQ(pergunta()->findChild<QPushButton*>(QStringLiteral("btn_escolha_2"))->text(), QStringLiteral("R$ 1,50"));
+        EXPECT_TRUE(mensagens().isEmpty());
+        EXPECT_EQ(base.ler(kFicha), antes);  // nothing before the answer
+        // Escape answers nothing: the value popup stays, with the text.
+        QTest::keyClick(pergunta(), Qt::Key_Escape);
+        apoio::esperar(20);
+        EXPECT_FALSE(pergunta());
+        EXPECT_EQ(popup_valor(), p);
+        EXPECT_EQ(base.ler(kFicha), antes);
+        p->findChild<QPushButton*>(QStringLiteral("btn_orc_salvar"))->click();
+        apoio::esperar(20);
+        ASSERT_TRUE(pergunta());
+        QTest::mouseClick(pergunta()->findChild<QPushButton*>(QString::fromLatin1(c.botao)), Qt::LeftButton);
+        esperar_mensagem();
+        EXPECT_EQ(popup_valor(), nullptr);
+        EXPECT_EQ(mensagens(), QStringList{QString::fromUtf8(c.mensagem)});
+        const auto ficha = core::Json::parse(base.ler(kFicha).toStdString());
+        EXPECT_DOUBLE_EQ(ficha["orcamento"]["valor_final"].get<double>(), c.valor);
+        TearDown();
+    }
+}
+
 // Enter in the value field acts once: the field's own signal, not also the default button.
 TEST_F(Orcamento, EnterNoCampoAgeUmaVez) {
     app->paciente_ativo = QStringLiteral("maria_da_silva");

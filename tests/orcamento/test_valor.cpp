@@ -54,6 +54,36 @@ TEST(ParseValor, FormasDigitadas) {
     }
 }
 
+// "1.500" may be either amount: the two readings, for the question to the user.
+TEST(ParseValor, PontoSozinhoComTresDigitosTemDuasLeituras) {
+    struct Caso {
+        const char* texto;
+        std::optional<std::pair<double, double>> leituras;  // thousands, decimals
+    };
+    const Caso casos[] = {
+        {"1.500", std::pair{1500.0, 1.5}},
+        {" R$ 12.300 ", std::pair{12300.0, 12.3}},
+        {"999.999", std::pair{999999.0, 999.999}},
+        {"1.234", std::pair{1234.0, 1.234}},
+        {"0.500", std::nullopt},     // a leading zero: decimals only
+        {"1234.567", std::nullopt},  // four digits before the point: not grouped thousands
+        {"1.50", std::nullopt},
+        {"1.5000", std::nullopt},
+        {"1.500,00", std::nullopt},
+        {"1.234.567", std::nullopt},
+        {"1500", std::nullopt},
+        {"-1.500", std::nullopt},
+    };
+    for (const Caso& c : casos) {
+        const auto l = core::leituras_ambiguas(QString::fromUtf8(c.texto));
+        ASSERT_EQ(l.has_value(), c.leituras.has_value()) << c.texto;
+        if (l) {
+            EXPECT_DOUBLE_EQ(l->milhar, c.leituras->first) << c.texto;
+            EXPECT_DOUBLE_EQ(l->decimal, c.leituras->second) << c.texto;
+        }
+    }
+}
+
 TEST(FormatarMoeda, QualquerValor) {
     EXPECT_EQ(core::formatar_moeda(1234.5), QStringLiteral("R$ 1.234,50"));
     EXPECT_EQ(core::formatar_moeda(1.234), QStringLiteral("R$ 1,23"));
