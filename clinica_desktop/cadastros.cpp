@@ -42,13 +42,29 @@ QStringList pastas_pacientes(const QString& raiz) {
 
 namespace {
 
-// Whether the record's bytes may hold a CPF equal to `cpf_bytes`, so that parsing the file is
-// needed to tell. A CPF as it is typed (digits, dots, dashes, slashes, spaces) appears in the
-// record literally when it is stored as a string or as an integer. It can be hidden only by a
-// JSON escape (a backslash) or by a number written with an exponent, so a record with either
-// is parsed too. Most records of a search hold none of them and are skipped unparsed.
+// The digits of a text, in order ("123.456.789-09" gives "12345678909").
+QString digitos(const QString& s) {
+    QString out;
+    for (QChar c : s) {
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) out += c;
+    }
+    return out;
+}
+
+// Whether the record's bytes may hold a CPF with the digits `cpf_bytes`, so that parsing the
+// file is needed to tell. With every byte that is not a digit taken out of the record, the
+// CPF's digits appear there in a row, whatever punctuation it was stored with, when it is
+// stored as a string or as an integer. They can be hidden only by a JSON escape (a backslash)
+// or by a number written with an exponent, so a record with either is parsed too. Most
+// records of a search do not hold the digits and are skipped unparsed.
 bool pode_conter_cpf(const QByteArray& bytes, const QByteArray& cpf_bytes) {
-    if (bytes.contains(cpf_bytes) || bytes.contains('\\')) return true;
+    if (bytes.contains('\\')) return true;
+    QByteArray juntos;
+    juntos.reserve(bytes.size());
+    for (const char c : bytes) {
+        if (c >= '0' && c <= '9') juntos.append(c);
+    }
+    if (juntos.contains(cpf_bytes)) return true;
     for (qsizetype i = 1; i < bytes.size(); ++i) {
         const char c = bytes.at(i);
         if ((c == 'e' || c == 'E') && bytes.at(i - 1) >= '0' && bytes.at(i - 1) <= '9') return true;
@@ -56,15 +72,9 @@ bool pode_conter_cpf(const QByteArray& bytes, const QByteArray& cpf_bytes) {
     return false;
 }
 
-bool cpf_digitavel(const QString& cpf) {
-    return std::all_of(cpf.begin(), cpf.end(), [](QChar c) {
-        return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.') || c == QLatin1Char('-') ||
-               c == QLatin1Char('/') || c == QLatin1Char(' ');
-    });
-}
-
-// Whether the record of a folder holds the CPF `cpf_q` (trimmed, as typed). A missing or
-// unreadable record holds none.
+// Whether the record of a folder holds the CPF `cpf_q` (trimmed, as typed): the same digits,
+// whatever punctuation either side has; a query without digits must equal the stored text.
+// A missing or unreadable record holds none.
 bool pasta_tem_cpf(const QString& pasta, const QString& cpf_q, const QByteArray& cpf_bytes, bool filtrar) {
     QFile f(pasta + QStringLiteral("/ficha.json"));
     if (!f.open(QIODevice::ReadOnly)) return false;
@@ -72,7 +82,10 @@ bool pasta_tem_cpf(const QString& pasta, const QString& cpf_q, const QByteArray&
     if (filtrar && !pode_conter_cpf(bytes, cpf_bytes)) return false;
     const auto ficha = core::analisar_json_opcional(bytes);
     if (!ficha || !ficha->is_object()) return false;
-    return core::texto_json(*ficha, "cpf").trimmed() == cpf_q;
+    const QString gravado = core::texto_json(*ficha, "cpf").trimmed();
+    const QString d = digitos(cpf_q);
+    if (d.isEmpty()) return gravado == cpf_q;
+    return digitos(gravado) == d;
 }
 
 }  // namespace
@@ -81,8 +94,8 @@ QStringList buscar(const QString& raiz, const QString& nome, const QString& cpf)
     const QString nome_q = nome.trimmed();
     const QString filtro = nome_q.isEmpty() ? QString() : storage::slugify_name(nome_q);
     const QString cpf_q = cpf.trimmed();
-    const QByteArray cpf_bytes = cpf_q.toUtf8();
-    const bool filtrar = cpf_digitavel(cpf_q);
+    const QByteArray cpf_bytes = digitos(cpf_q).toUtf8();
+    const bool filtrar = !cpf_bytes.isEmpty();
     const QString raiz_barra = raiz + QLatin1Char('/');
 
     QStringList out;

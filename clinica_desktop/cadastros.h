@@ -18,8 +18,9 @@ namespace cadastros {
 QStringList pastas_pacientes(const QString& raiz);
 
 // The search: `nome` (trimmed; empty means no name filter) is turned into its slug and must
-// be a substring of the folder name; `cpf` (trimmed; empty means no CPF filter) must equal
-// the folder's ficha.json `cpf`, as text and trimmed. A folder without a readable record
+// be a substring of the folder name; `cpf` (trimmed; empty means no CPF filter) must have the
+// digits of the folder's ficha.json `cpf`, whatever punctuation either side has (a query
+// without any digit must equal the stored text, trimmed). A folder without a readable record
 // never passes the CPF filter. Order as in pastas_pacientes.
 QStringList buscar(const QString& raiz, const QString& nome, const QString& cpf);
 

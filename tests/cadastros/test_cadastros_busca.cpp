@@ -52,9 +52,13 @@ TEST(BuscaCadastros, FiltrosDeNomeECpf) {
         {"Maria José", "", {QStringLiteral("maria_jose_santos")}},
         {"JOSÉ", "", {QStringLiteral("jose_maria"), QStringLiteral("maria_jose_santos")}},
         {"ana", "", {}},  // the slug is lower case; the folder name is compared as stored
-        {"", " 123.456.789-00 ", {QStringLiteral("maria_jose_santos")}},
-        {"", "12345678900", {QStringLiteral("Ana_Beatriz"), QStringLiteral("jose_maria")}},
-        {"santos", "12345678900", {}},
+        // The CPF is matched on its digits, whatever punctuation either side has.
+        {"", " 123.456.789-00 ", {QStringLiteral("Ana_Beatriz"), QStringLiteral("jose_maria"), QStringLiteral("maria_jose_santos")}},
+        {"", "12345678900", {QStringLiteral("Ana_Beatriz"), QStringLiteral("jose_maria"), QStringLiteral("maria_jose_santos")}},
+        {"", "123 456 789/00", {QStringLiteral("Ana_Beatriz"), QStringLiteral("jose_maria"), QStringLiteral("maria_jose_santos")}},
+        {"", "123.456.789-0", {}},
+        {"santos", "12345678900", {QStringLiteral("maria_jose_santos")}},
+        {"", "abc", {}},
         {"eva", "123", {}},
         {"", "987654321", {QStringLiteral("fabio")}},
         {"", "5500.0", {QStringLiteral("gil")}},

@@ -44,9 +44,11 @@ TEST(CadastrosTela, BuscaPelosCamposESelecaoListaAtendimentos) {
     QTest::mouseClick(t.app.w<QPushButton>(kTela, QStringLiteral("btn_buscar")), Qt::LeftButton);
     EXPECT_EQ(AppTeste::textos(t.wid("lista_pacientes")), QStringList{QStringLiteral("maria_jose_santos")});
     t.campo("inp_nome_busca")->clear();
+    // The CPF is matched on its digits, with or without punctuation on either side.
     t.campo("inp_cpf_busca")->setText(QStringLiteral("12345678900 "));
     t.app.cad_atualizar_lista();
-    EXPECT_EQ(AppTeste::textos(t.wid("lista_pacientes")), (QStringList{QStringLiteral("Ana"), QStringLiteral("jose_maria")}));
+    EXPECT_EQ(AppTeste::textos(t.wid("lista_pacientes")),
+              (QStringList{QStringLiteral("Ana"), QStringLiteral("jose_maria"), QStringLiteral("maria_jose_santos")}));
 
     t.campo("inp_cpf_busca")->clear();
     t.app.cad_buscar();
