@@ -549,7 +549,7 @@ QString MainApp::_odo_nome_display(const QString& slug) {
             comum::log_linha(QStringLiteral("[ODO] erro lendo ficha.json: %1 não é um JSON válido").arg(caminho));
             return reserva;
         }
-        const QString nome = core::texto_json(*ficha, "nome").trimmed();
+        const QString nome = core::so_texto_json(*ficha, "nome").trimmed();
         return nome.isEmpty() ? reserva : nome;
     } catch (const std::exception& e) {
         comum::log_linha(QStringLiteral("[ODO] erro lendo ficha.json: %1").arg(QString::fromUtf8(e.what())));

@@ -99,7 +99,7 @@ QString MainApp::gerar_ficha_pdf(const QString& paciente_slug, const QString& js
 
         // The name printed.
         const core::Json ficha = storage::load_patient_profile(m_base, slug);
-        QString nome = core::texto_json(ficha, "nome").trimmed();
+        QString nome = core::so_texto_json(ficha, "nome").trimmed();
         if (nome.isEmpty()) nome = storage::titulo_slug(slug);
 
         // The clinic.

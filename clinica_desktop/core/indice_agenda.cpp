@@ -20,9 +20,9 @@ namespace indice_agenda {
 
 namespace {
 
-// What the file starts with; a new layout of the file gets a new one, so an old file is
-// simply rebuilt.
-const QByteArray kAssinatura = QByteArrayLiteral("QVIDXAG2");
+// What the file starts with; a new layout of the file, or a change in what is taken from the
+// records, gets a new one, so an old file is simply rebuilt.
+const QByteArray kAssinatura = QByteArrayLiteral("QVIDXAG3");
 constexpr int kTamanhoHash = 16;  // MD5
 
 bool mesmos_dados(const Indice::Registro& a, const Indice::Registro& b) {
@@ -70,7 +70,7 @@ void ler_registro(const QByteArray& bytes, const QString& slug, Indice::Registro
     r.itens.clear();
     const auto ficha = core::analisar_json_opcional(bytes);
     if (ficha && ficha->is_object()) {
-        r.nome = core::texto_json(*ficha, "nome").trimmed();
+        r.nome = core::so_texto_json(*ficha, "nome").trimmed();
         const auto lista = ficha->find("agendamentos");
         if (lista != ficha->end() && lista->is_array()) {
             for (const core::Json& ag : *lista) {

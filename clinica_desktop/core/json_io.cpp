@@ -239,4 +239,11 @@ QString texto_json(const Json& obj, const char* chave) {
     return qs(it->dump());
 }
 
+QString so_texto_json(const Json& obj, const char* chave) {
+    if (!obj.is_object()) return {};
+    const auto it = obj.find(chave);
+    if (it == obj.end() || !it->is_string()) return {};
+    return qs(it->get<std::string>());
+}
+
 }  // namespace core

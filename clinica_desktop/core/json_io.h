@@ -111,4 +111,8 @@ inline QString qs(const std::string& s) { return QString::fromStdString(s); }
 // numbers and booleans in their JSON form.
 QString texto_json(const Json& obj, const char* chave);
 
+// Text of a JSON value that can only be text (a patient's `nome`): a string as it is; anything
+// else (missing, null, a number, a list) counts as absent and gives empty text.
+QString so_texto_json(const Json& obj, const char* chave);
+
 }  // namespace core
