@@ -4,6 +4,7 @@
 #include "clinica_desktop/core/config_clinica.h"
 #include "clinica_desktop/core/storage.h"
 #include "clinica_desktop/core/trava.h"
+#include "clinica_desktop/dialogos/dialogo_escolha.h"
 #include "clinica_desktop/dialogos/seletor_arquivos.h"
 #include "clinica_desktop/main_app.h"
 #include "comum/botoes.h"
@@ -70,7 +71,27 @@ void MainApp::_wire_config_page() {
     _inp_cro = _w(kTela, QStringLiteral("inp_cro"));
     _logo_img = _w(kTela, QStringLiteral("img_logo_preview"));
     ligar_botao(_w(kTela, QStringLiteral("btn_logo_load")), this, [this] { _open_logo_filechooser(); });
-    ligar_botao(_w(kTela, QStringLiteral("btn_logo_remove")), this, [this] { _remove_logo(); });
+    // The button asks before the logo goes (there is no undo); without a logo there is nothing
+    // to ask and the removal only clears the preview.
+    ligar_botao(_w(kTela, QStringLiteral("btn_logo_remove")), this, [this] {
+        bool existe = false;
+        try {
+            existe = QFileInfo::exists(_logo_png_path());
+        } catch (const std::exception&) {
+        }
+        if (!existe) {
+            _remove_logo();
+            return;
+        }
+        auto* pergunta = new dialogos::DialogoEscolha(
+            m_janela, QStringLiteral("cfg_popup_remover_logo"), QStringLiteral("Logo"),
+            QStringLiteral("Remover o logo da clínica?\nEle deixa de aparecer no cadastro e nos relatórios em PDF."),
+            QStringLiteral("Cancelar"), QStringLiteral("Remover logo"));
+        connect(pergunta, &dialogos::DialogoEscolha::escolhido, this, [this](int opcao) {
+            if (opcao == 2) _remove_logo();
+        });
+        pergunta->abrir(1);
+    });
     ligar_botao(_w(kTela, QStringLiteral("btn_salvar_config")), this, [this] { config_salvar_form(); });
     // Backups: the folder they go to (typed or browsed), a copy now, and a restore.
     ligar_botao(_w(kTela, QStringLiteral("btn_pasta_copias_procurar")), this, [this] {

@@ -1,6 +1,7 @@
 #include "clinica_desktop/modelo_marcacoes.h"
 
 #include <QColor>
+#include <QDateTime>
 
 namespace {
 
@@ -10,11 +11,17 @@ QString capitalizar(const QString& s) {
     return s.left(1).toUpper() + s.mid(1).toLower();
 }
 
+// "2024-03-15T14:25:01" -> "15/03/2024 14:25"; any other text as it is.
+QString quando(const QString& ts) {
+    const QDateTime t = QDateTime::fromString(ts.trimmed(), QStringLiteral("yyyy-MM-ddTHH:mm:ss"));
+    return t.isValid() ? t.toString(QStringLiteral("dd/MM/yyyy HH:mm")) : ts;
+}
+
 }  // namespace
 
 QString texto_marcacao(const core::Json& m) {
     return QStringLiteral("%1 | %2 | Dente %3: %4")
-        .arg(core::texto_json(m, "ts"), capitalizar(core::texto_json(m, "modo")), core::texto_json(m, "dente"),
+        .arg(quando(core::texto_json(m, "ts")), capitalizar(core::texto_json(m, "modo")), core::texto_json(m, "dente"),
              core::texto_json(m, "texto"));
 }
 

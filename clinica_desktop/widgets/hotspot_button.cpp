@@ -55,6 +55,7 @@ void HotspotButton::set_color_rgba(double r, double g, double b, double a) {
 }
 
 QColor HotspotButton::cor_tratado() { return QColor(245, 140, 20); }
+QColor HotspotButton::cor_contorno_tratado() { return QColor(31, 42, 55); }
 
 void HotspotButton::set_anotacoes(int n) {
     n = std::max(0, n);
@@ -70,12 +71,18 @@ void HotspotButton::paintEvent(QPaintEvent*) {
     const double d = diametro();
     const QPointF centro(width() / 2.0, height() / 2.0);
     if (m_anotacoes > 0) {
-        // A treated tooth: an opaque orange disc with a white ring inside the same diameter,
-        // seen at a glance on the picture's white and grey, on screen and in the snapshot.
+        // A treated tooth: an opaque orange disc in a white ring, itself in a thin dark
+        // outline, all inside the same diameter: the white ring shows on the picture's grey
+        // and the outline on its white teeth, on screen and in the snapshot.
+        const double contorno = 1.25;
         const double anel = 1.5;
-        p.setPen(QPen(Qt::white, anel));
+        p.setPen(Qt::NoPen);
+        p.setBrush(cor_contorno_tratado());
+        p.drawEllipse(centro, d / 2.0, d / 2.0);
+        p.setBrush(Qt::white);
+        p.drawEllipse(centro, d / 2.0 - contorno, d / 2.0 - contorno);
         p.setBrush(cor_tratado());
-        p.drawEllipse(centro, d / 2.0 - anel / 2.0, d / 2.0 - anel / 2.0);
+        p.drawEllipse(centro, d / 2.0 - contorno - anel, d / 2.0 - contorno - anel);
         return;
     }
     p.setPen(Qt::NoPen);

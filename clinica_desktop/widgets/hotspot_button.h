@@ -30,9 +30,11 @@ public:
     double hover_extra() const { return m_hover_extra; }
     QColor color_rgba() const { return m_color; }
     // Annotations of this tooth on the chart. A tooth with any is drawn as treated: the same
-    // circle, filled with cor_tratado() and ringed in white, instead of color_rgba.
+    // circle, filled with cor_tratado() and ringed in white inside a thin outline of
+    // cor_contorno_tratado(), instead of color_rgba.
     int anotacoes() const { return m_anotacoes; }
     static QColor cor_tratado();
+    static QColor cor_contorno_tratado();
     // Diameter of the circle as drawn now.
     double diametro() const { return m_base_d + (m_hovered ? m_hover_extra : 0.0); }
 

@@ -22,7 +22,9 @@ void DelegadoMarcacao::paint(QPainter* pintor, const QStyleOptionViewItem& opcao
     pintor->setFont(opcao.font);
     const QRect texto = barra.adjusted(12, 0, -12, 0);
     pintor->setClipRect(texto);
-    pintor->drawText(texto, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, indice.data().toString());
+    // A note longer than the row ends in "…"; the whole text is the row's tooltip.
+    const QString linha = opcao.fontMetrics.elidedText(indice.data().toString(), Qt::ElideRight, texto.width());
+    pintor->drawText(texto, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, linha);
     pintor->restore();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// Draws one row of the chart's annotation list: a rounded bar 36 px high in the row's
-// background colour, with 4 px between rows and the text in white, on one line, cut at the
-// list's edge. The list view draws only the rows in view, so a chart with thousands of
+// Draws one row of the chart's annotation list: a rounded bar 26 px high in the row's
+// background colour, with 2 px between rows and the text in white, on one line, ending in
+// "…" when it is longer than the row (four rows show at the list's smallest height). The list view draws only the rows in view, so a chart with thousands of
 // annotations opens at once.
 
 #include <QListView>
@@ -12,8 +12,8 @@ namespace widgets {
 
 class DelegadoMarcacao : public QStyledItemDelegate {
 public:
-    static constexpr int kAltura = 36;
-    static constexpr int kEspaco = 4;
+    static constexpr int kAltura = 26;
+    static constexpr int kEspaco = 2;
 
     using QStyledItemDelegate::QStyledItemDelegate;
     void paint(QPainter* pintor, const QStyleOptionViewItem& opcao, const QModelIndex& indice) const override;

@@ -132,11 +132,30 @@ TEST_F(TelaConfig, ImportReplaceAndRemoveTheLogo) {
     EXPECT_GT(qBlue(mostrada.pixel(mostrada.width() / 2, mostrada.height() / 2)), 200);
     EXPECT_EQ(mostrada.width(), mostrada.height());
 
+    // "Remover logo" asks first: "Cancelar" (and Escape) keep it, "Remover logo" removes it.
+    auto pergunta = []() -> QWidget* {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "cfg_popup_remover_logo" && w->isVisible()) return w;
+        return nullptr;
+    };
+    for (const char* resposta : {"btn_escolha_1", "escape", "btn_escolha_2"}) {
+        botao("btn_logo_remove")->click();
+        ASSERT_TRUE(pergunta()) << resposta;
+        EXPECT_EQ(pergunta()->findChild<QLabel*>("escolha_msg")->text(),
+                  QStringLiteral("Remover o logo da clínica?\nEle deixa de aparecer no cadastro e nos relatórios em PDF."));
+        if (QLatin1String(resposta) == QLatin1String("escape"))
+            QTest::keyClick(pergunta(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(pergunta()->findChild<QPushButton*>(resposta), Qt::LeftButton);
+        apoio::esperar(10);
+        EXPECT_FALSE(pergunta());
+        const bool removido = QLatin1String(resposta) == QLatin1String("btn_escolha_2");
+        EXPECT_EQ(QFileInfo::exists(logo()), !removido) << resposta;
+        EXPECT_EQ(preview()->pixmap().isNull(), removido) << resposta;
+    }
+    // Again with no logo: no question, no message, preview stays blank.
     botao("btn_logo_remove")->click();
-    EXPECT_FALSE(QFileInfo::exists(logo()));
-    EXPECT_TRUE(preview()->pixmap().isNull());
-    // Again with no logo: no message, preview stays blank.
-    botao("btn_logo_remove")->click();
+    EXPECT_FALSE(pergunta());
     EXPECT_TRUE(alertas().empty());
     EXPECT_TRUE(preview()->pixmap().isNull());
 }

@@ -3,6 +3,7 @@
 #include "clinica_desktop/widgets/hotspot_button.h"
 
 #include <QImage>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -63,6 +64,20 @@ TEST(HotspotButton, DenteAnotadoMesmoTamanhoOutraCor) {
     EXPECT_EQ(meio.alpha(), 255);
     EXPECT_EQ(img.pixelColor(7, 14).alpha(), 0);
     EXPECT_EQ(b.color_rgba(), QColor::fromRgbF(0.05f, 0.55f, 1.0f, 0.6f));
+    // From the edge inwards, on the picture's white: a dark outline, then the white ring, then
+    // the orange; the ring shows on white because the outline is around it.
+    QImage sobre_branco(img.size(), QImage::Format_ARGB32);
+    sobre_branco.fill(Qt::white);
+    {
+        QPainter p(&sobre_branco);
+        p.drawImage(0, 0, img);
+    }
+    auto luz = [&](int x) { return qGray(sobre_branco.pixel(x, 14)); };
+    EXPECT_LT(luz(8), 110);   // outline, at the circle's edge (x = 8 to 20)
+    EXPECT_GT(luz(10), 200);  // white ring
+    EXPECT_LT(qBlue(sobre_branco.pixel(12, 14)), 80);  // orange inside
+    EXPECT_LT(luz(19), 110);
+    EXPECT_GT(qGray(sobre_branco.pixel(6, 14)), 250);  // outside: the white picture
     // Hidden markers stay hidden, treated or not; back to none is the plain marker.
     b.set_indicator_visible(false);
     EXPECT_EQ(desenho(b).pixelColor(14, 14).alpha(), 0);

@@ -5,6 +5,7 @@
 #include "clinica_desktop/widgets/rotulo_nome.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDir>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -95,17 +96,20 @@ TEST(ListaMarcacoes, LinhasCoresESelecao) {
     // Both modes are listed together, each with its own mode.
     const QStringList linhas = o.linhas();
     ASSERT_EQ(linhas.size(), 2);
+    // The time as people write it (the record keeps its ISO form).
     const QString ts0 = core::qs(o.app->marcacoes[0]["ts"].get<std::string>());
-    EXPECT_EQ(linhas[0], ts0 + QStringLiteral(" | Adulto | Dente 11: Restauração"));
+    const QString quando = QDateTime::fromString(ts0, Qt::ISODate).toString(QStringLiteral("dd/MM/yyyy HH:mm"));
+    EXPECT_EQ(linhas[0], quando + QStringLiteral(" | Adulto | Dente 11: Restauração"));
     EXPECT_TRUE(linhas[1].endsWith(QStringLiteral(" | Infantil | Dente 55: Selante")));
-    // Bars 36 px high with 4 px between them; the last one added is selected, drawn in blue,
-    // the others dark grey.
+    // Bars 26 px high with 2 px between them, so that four rows show at the list's smallest
+    // height; the last one added is selected, drawn in blue, the others dark grey.
     const QModelIndex primeira = o.lista()->model()->index(0, 0);
     const QRect r0 = o.lista()->visualRect(primeira);
-    EXPECT_EQ(r0.height(), 36 + 4);
+    EXPECT_EQ(r0.height(), 26 + 2);
+    EXPECT_GE(o.lista()->minimumHeight() / r0.height(), 4);
     auto cor_em = [&](int linha) {
         const QRect r = o.lista()->visualRect(o.lista()->model()->index(linha, 0));
-        return o.lista()->viewport()->grab().toImage().pixelColor(r.left() + 6, r.top() + 18);
+        return o.lista()->viewport()->grab().toImage().pixelColor(r.left() + 6, r.top() + 13);
     };
     EXPECT_EQ(cor_em(1), QColor(0, 77, 179));
     EXPECT_EQ(cor_em(0), QColor(38, 38, 38));
@@ -119,6 +123,18 @@ TEST(ListaMarcacoes, LinhasCoresESelecao) {
     EXPECT_EQ(o.app->marcacao_selecionada, 1);
     // Screen readers read each row by its text.
     EXPECT_EQ(primeira.data(Qt::AccessibleTextRole).toString(), linhas[0]);
+
+    // A note longer than the row ends in "…" at the row's edge; the whole of it on hover.
+    const QString longo = QStringLiteral("Restauração ") + QString(QStringLiteral("muito longa ")).repeated(40) + QStringLiteral("FIM");
+    o.anotar(QStringLiteral("21"), longo);
+    apoio::esperar(20);
+    const QModelIndex ultima = o.lista()->model()->index(2, 0);
+    EXPECT_TRUE(ultima.data(Qt::ToolTipRole).toString().endsWith(QStringLiteral("FIM")));
+    const QRect r2 = o.lista()->visualRect(ultima);
+    const QImage img = o.lista()->viewport()->grab().toImage();
+    // The text stops before the row's right padding: the last pixels of the bar are plain.
+    const QColor fundo = img.pixelColor(r2.right() - 4, r2.top() + 13);
+    for (int x = r2.right() - 11; x < r2.right() - 2; ++x) EXPECT_EQ(img.pixelColor(x, r2.top() + 13), fundo) << x;
 }
 
 TEST(ListaMarcacoes, ExcluirELimpar) {
@@ -166,6 +182,8 @@ TEST(PacienteOdonto, BuscaPorSlugEmOrdemSemCaixa) {
     o.base.escrever(QStringLiteral("dados_local/pacientes/maria_souza/ficha.json"), R"({"nome": "  Maria Souza  "})");
     o.base.escrever(QStringLiteral("dados_local/pacientes/jose_silva/ficha.json"), R"({"nome": "   "})");
     o.base.escrever(QStringLiteral("dados_local/pacientes/ana_maria/ficha.json"), R"({"nome": "Ana Maria)");
+    // A name that is not text counts as absent.
+    o.base.escrever(QStringLiteral("dados_local/pacientes/beto_lima/ficha.json"), R"({"nome": 123})");
 
     struct Caso {
         QString termo;
@@ -174,6 +192,8 @@ TEST(PacienteOdonto, BuscaPorSlugEmOrdemSemCaixa) {
         QString rotulo;
     };
     const Caso casos[] = {
+        {QStringLiteral("beto"), QStringLiteral("[ODO] Buscar termo='beto' (slug='beto')"),
+         QStringLiteral("beto_lima"), QStringLiteral("Paciente atual: Beto Lima")},
         // Case-insensitive order of folders; the slug may stand anywhere in the name.
         {QStringLiteral("Maria"), QStringLiteral("[ODO] Buscar termo='Maria' (slug='maria')"),
          QStringLiteral("ana_maria"), QStringLiteral("Paciente atual: Ana Maria")},
