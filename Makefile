@@ -1,5 +1,5 @@
 # Entry points for a fresh Debian 12 machine: each installs what is missing first.
-.PHONY: run test package fuzz deps build clean
+.PHONY: run test package windows fuzz deps build clean
 
 deps:
 	bash scripts/instalar_dependencias.sh
@@ -14,6 +14,11 @@ test: deps
 package: deps
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLINICA_WERROR=ON
 	cmake --build build -j 2 --target package
+
+# Both programs for Windows (mingw-w64, tested under Wine) and their installer:
+# build-windows/clinica-desktop-<version>-win64.exe (see docs/windows.md).
+windows:
+	WINDOWS_PREFIXO="$(WINDOWS_PREFIXO)" bash scripts/windows.sh
 
 # Fuzz targets, each for SEGUNDOS seconds (default 300): make fuzz SEGUNDOS=3600
 fuzz: deps

@@ -1,8 +1,8 @@
 # Shared compile settings for every target of the project.
 add_library(projeto_opcoes INTERFACE)
-target_compile_options(projeto_opcoes INTERFACE -Wall -Wextra)
+target_compile_options(projeto_opcoes INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-Wall$<SEMICOLON>-Wextra>)
 if(CLINICA_WERROR)
-  target_compile_options(projeto_opcoes INTERFACE -Werror)
+  target_compile_options(projeto_opcoes INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-Werror>)
 endif()
 if(CLINICA_SANITIZE)
   target_compile_options(projeto_opcoes INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

@@ -2,11 +2,15 @@
 // square in the programs' blue, and writes it at each size of the hicolor icon theme:
 // <folder>/hicolor/<n>x<n>/apps/<name>.png. Each size is drawn from the shapes, not scaled
 // from another picture, so small sizes stay sharp.
+// With `--ico <file>` it writes the Windows icon instead: one .ico holding the sizes Windows
+// shows (each a PNG inside, as Windows Vista and later read them).
 
 #include "desenho_dente.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QImageWriter>
 #include <QLinearGradient>
@@ -49,12 +53,50 @@ QImage desenhar(int lado) {
     return img;
 }
 
+// The .ico container: a header, one 16-byte entry per picture, then the pictures (PNG).
+bool gravar_ico(const QString& caminho) {
+    const int tamanhos[] = {16, 24, 32, 48, 64, 256};
+    QList<QByteArray> pngs;
+    for (const int n : tamanhos) {
+        QByteArray dados;
+        QBuffer buf(&dados);
+        buf.open(QIODevice::WriteOnly);
+        if (!desenhar(n).save(&buf, "png")) return false;
+        pngs.append(dados);
+    }
+    QByteArray ico;
+    auto u16 = [&ico](int v) { ico.append(char(v & 0xff)).append(char((v >> 8) & 0xff)); };
+    auto u32 = [&](qint64 v) { u16(int(v & 0xffff)); u16(int((v >> 16) & 0xffff)); };
+    u16(0);
+    u16(1);  // icon
+    u16(int(pngs.size()));
+    qint64 deslocamento = 6 + 16 * pngs.size();
+    for (int i = 0; i < pngs.size(); ++i) {
+        const int n = tamanhos[i];
+        ico.append(char(n >= 256 ? 0 : n)).append(char(n >= 256 ? 0 : n));  // 0 means 256
+        ico.append(char(0)).append(char(0));  // no palette, reserved
+        u16(1);   // planes
+        u16(32);  // bits per pixel
+        u32(pngs[i].size());
+        u32(deslocamento);
+        deslocamento += pngs[i].size();
+    }
+    for (const QByteArray& png : pngs) ico.append(png);
+    QFile f(caminho);
+    return f.open(QIODevice::WriteOnly) && f.write(ico) == ico.size();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);  // image plugins only; no display needed
+    if (argc == 3 && QByteArray(argv[1]) == "--ico") {
+        if (gravar_ico(QString::fromLocal8Bit(argv[2]))) return 0;
+        std::fprintf(stderr, "falha ao gravar %s\n", argv[2]);
+        return 1;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "uso: gerar_icone_aplicativo <pasta de saída>\n");
+        std::fprintf(stderr, "uso: gerar_icone_aplicativo <pasta de saída> | --ico <arquivo.ico>\n");
         return 2;
     }
     const QDir saida(QString::fromLocal8Bit(argv[1]));

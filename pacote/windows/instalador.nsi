@@ -1,0 +1,95 @@
+; The Windows installer of the clinic program, made by scripts/windows.sh:
+;   makensis -INPUTCHARSET UTF8 -DVERSAO=<x.y> -DPASTA=<assembled program folder>
+;            -DICONE=<.ico> -DMARCA=<instalado.txt> -DSAIDA=<installer .exe> instalador.nsi
+; Installs the program folder under Program Files with the mark of an installed copy (so its data
+; goes to each user's %APPDATA%), a Start menu entry and a desktop shortcut, and an uninstaller
+; that removes the program and leaves the data. `/S` installs (and uninstalls) silently.
+
+Unicode true
+SetCompressor /SOLID lzma
+RequestExecutionLevel admin
+
+!include "MUI2.nsh"
+!include "x64.nsh"
+
+!define NOME "Clínica"
+!define CHAVE_DESINSTALAR "Software\Microsoft\Windows\CurrentVersion\Uninstall\ClinicaQuelvara"
+
+Name "${NOME}"
+OutFile "${SAIDA}"
+InstallDir "$PROGRAMFILES64\Clinica"
+InstallDirRegKey HKLM "${CHAVE_DESINSTALAR}" "InstallLocation"
+BrandingText "Quelvara"
+
+VIProductVersion "${VERSAO}.0.0"
+VIAddVersionKey /LANG=1046 "ProductName" "${NOME}"
+VIAddVersionKey /LANG=1046 "CompanyName" "Quelvara"
+VIAddVersionKey /LANG=1046 "FileDescription" "Instalador da Clínica"
+VIAddVersionKey /LANG=1046 "FileVersion" "${VERSAO}"
+VIAddVersionKey /LANG=1046 "ProductVersion" "${VERSAO}"
+
+!define MUI_ICON "${ICONE}"
+!define MUI_UNICON "${ICONE}"
+!define MUI_FINISHPAGE_RUN "$INSTDIR\clinica_desktop.exe"
+!insertmacro MUI_PAGE_DIRECTORY
+!insertmacro MUI_PAGE_INSTFILES
+!insertmacro MUI_PAGE_FINISH
+!insertmacro MUI_UNPAGE_CONFIRM
+!insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_LANGUAGE "PortugueseBR"
+
+Function .onInit
+  ${IfNot} ${RunningX64}
+    MessageBox MB_ICONSTOP "A Clínica precisa do Windows de 64 bits."
+    Abort
+  ${EndIf}
+  SetRegView 64
+FunctionEnd
+
+Section "Programa"
+  SetShellVarContext all
+  SetOutPath "$INSTDIR"
+  ; The assembled folder as it runs, without data of a trial run.
+  File /r /x dados_local "${PASTA}\*.*"
+  File "${MARCA}"
+  WriteUninstaller "$INSTDIR\desinstalar.exe"
+
+  CreateShortcut "$SMPROGRAMS\${NOME}.lnk" "$INSTDIR\clinica_desktop.exe" "" "$INSTDIR\clinica_desktop.exe" 0
+  CreateShortcut "$DESKTOP\${NOME}.lnk" "$INSTDIR\clinica_desktop.exe" "" "$INSTDIR\clinica_desktop.exe" 0
+
+  WriteRegStr HKLM "${CHAVE_DESINSTALAR}" "DisplayName" "${NOME}"
+  WriteRegStr HKLM "${CHAVE_DESINSTALAR}" "DisplayVersion" "${VERSAO}"
+  WriteRegStr HKLM "${CHAVE_DESINSTALAR}" "Publisher" "Quelvara"
+  WriteRegStr HKLM "${CHAVE_DESINSTALAR}" "DisplayIcon" "$INSTDIR\clinica_desktop.exe"
+  WriteRegStr HKLM "${CHAVE_DESINSTALAR}" "InstallLocation" "$INSTDIR"
+  WriteRegStr HKLM "${CHAVE_DESINSTALAR}" "UninstallString" '"$INSTDIR\desinstalar.exe"'
+  WriteRegStr HKLM "${CHAVE_DESINSTALAR}" "QuietUninstallString" '"$INSTDIR\desinstalar.exe" /S'
+  WriteRegDWORD HKLM "${CHAVE_DESINSTALAR}" "NoModify" 1
+  WriteRegDWORD HKLM "${CHAVE_DESINSTALAR}" "NoRepair" 1
+SectionEnd
+
+Function un.onInit
+  SetRegView 64
+FunctionEnd
+
+; Removes what the installer put there, by name; the patients' data lives in each user's
+; %APPDATA% and is not touched (nor is anything else left in the program folder).
+Section "Uninstall"
+  SetShellVarContext all
+  Delete "$SMPROGRAMS\${NOME}.lnk"
+  Delete "$DESKTOP\${NOME}.lnk"
+  RMDir /r "$INSTDIR\kv"
+  RMDir /r "$INSTDIR\imagens_odonto"
+  RMDir /r "$INSTDIR\icones"
+  RMDir /r "$INSTDIR\bin"
+  RMDir /r "$INSTDIR\platforms"
+  RMDir /r "$INSTDIR\styles"
+  RMDir /r "$INSTDIR\imageformats"
+  Delete "$INSTDIR\*.dll"
+  Delete "$INSTDIR\clinica_desktop.exe"
+  Delete "$INSTDIR\tema.qss"
+  Delete "$INSTDIR\instalado.txt"
+  Delete "$INSTDIR\desinstalar.exe"
+  RMDir "$INSTDIR"
+  DeleteRegKey HKLM "${CHAVE_DESINSTALAR}"
+SectionEnd
