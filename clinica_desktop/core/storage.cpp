@@ -63,6 +63,11 @@ bool aceita_arquivo(const QString& pasta) {
     return teste.open();
 }
 
+// The mark the Debian package and the Windows installer place beside the program.
+bool copia_instalada(const QString& base) {
+    return QFileInfo::exists(QDir(base).filePath(QStringLiteral("instalado.txt")));
+}
+
 // May the program keep its data in this resource base? Yes when it can write into the base
 // folder (to create dados_local) or into a dados_local already there. A base that does not
 // exist yet counts as writable: creating it is the first write, and its failure is reported
@@ -114,7 +119,8 @@ namespace {
 Decisao& decisao(RaizesDecididas& r, const QString& chave) {
     auto it = r.por_base.find(chave);
     if (it == r.por_base.end()) {
-        const bool gravavel = base_gravavel(chave);
+        // An installed copy never keeps its data beside the program, even where it could write.
+        const bool gravavel = !copia_instalada(chave) && base_gravavel(chave);
         // The user's folder is looked up only when it is needed.
         const QString pasta_usuario =
             gravavel ? QString() : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);

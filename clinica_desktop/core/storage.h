@@ -21,15 +21,20 @@ using core::ErroArquivo;
 QString resource_path(const QString& base, const QStringList& partes = {});
 
 // Where the data tree `dados_local` of a resource base lives.
-//  - Portable: inside the resource base, when the program may write there (a program folder
-//    copied anywhere, the build tree, the tests' temporary bases).
+//  - Installed: the Debian package and the Windows installer place the mark file
+//    `instalado.txt` beside the program; such a copy always keeps its data in the user's folder
+//    below, whoever runs it (root or an administrator could write into the program folder).
+//  - Portable: inside the resource base of a copy without the mark, when the program may write
+//    there (a program folder copied anywhere, the build tree, the tests' temporary bases).
 //  - User's folder: the application's data folder of the user (QStandardPaths::AppDataLocation,
-//    so the organisation and application names set at start), when the program's folder is
-//    read-only (an installed copy), since every save there would fail.
+//    so the organisation and application names set at start; %APPDATA% on Windows), for an
+//    installed copy, and for an unmarked one whose folder is read-only, since every save there
+//    would fail.
 //  - Chosen folder: a folder chosen on this computer from the environment screen (a folder on
 //    a network share that the reception and the consulting rooms use together). The choice is
 //    kept in este_computador.json in the configuration folder of the default data root above,
 //    so it stays on this computer, outside the shared folder; app_prefs.json stays there too.
+
 enum class ModoDados { Portatil, PastaDoUsuario, PastaEscolhida };
 
 struct RaizDados {

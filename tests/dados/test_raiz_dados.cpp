@@ -45,6 +45,18 @@ TEST(RaizDados, Regra) {
     }
 }
 
+// The mark placed by the package or installer decides, not the rights on the folder: this
+// folder can be written (and root may write anywhere), yet the data goes to the user's folder.
+TEST(RaizDados, CopiaInstaladaUsaPastaDoUsuario) {
+    apoio::BaseTemporaria instalada(false);
+    instalada.escrever(QStringLiteral("instalado.txt"), "instalado\n");
+    const RaizDados r = storage::raiz_dados(instalada.caminho());
+    EXPECT_EQ(r.modo, ModoDados::PastaDoUsuario);
+    EXPECT_EQ(r.caminho,
+              QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath(QStringLiteral("dados_local")));
+    EXPECT_FALSE(instalada.existe(QStringLiteral("dados_local")));
+}
+
 // Restores a folder's permissions (so that its temporary parent can be removed).
 struct Permissoes {
     QString pasta;

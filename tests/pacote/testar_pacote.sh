@@ -54,9 +54,10 @@ echo "== conteúdo"
 if dpkg-deb -c "$deb" | awk '$2 != "root/root"' | grep .; then falha "entradas sem dono root/root"; fi
 if dpkg-deb -c "$deb" | awk '$1 ~ /^d/ && $1 != "drwxr-xr-x"' | grep .; then falha "pastas sem 0755"; fi
 # The installed folder holds exactly what the build assembles (its data and git's
-# placeholders of empty folders apart).
+# placeholders of empty folders apart), and the mark of an installed copy.
 diff <(cd "$dist" && find . -path ./dados_local -prune -o ! -type d ! -name .gitkeep -print | sort) \
-     <(cd "$raiz/$pasta_opt" && find . ! -type d -print | sort) || falha "pasta instalada difere da montada"
+     <(cd "$raiz/$pasta_opt" && find . ! -type d ! -path ./instalado.txt -print | sort) || falha "pasta instalada difere da montada"
+[ -s "$raiz/$pasta_opt/instalado.txt" ] || falha "marca de cópia instalada ausente"
 [ "$(readlink "$raiz/usr/bin/clinica-desktop")" = "/$pasta_opt/clinica_desktop" ] || falha "lançador"
 # Outside the program folder, only the desktop's files (no tests, tools or benchmarks).
 fora=$(cd "$raiz" && find . ! -type d ! -path "./$pasta_opt/*" | sort | grep -Ev \
