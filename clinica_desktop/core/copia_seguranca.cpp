@@ -298,7 +298,7 @@ CopiaFeita criar_copia(const QString& pasta_dados, const QString& pasta_destino,
     pronto.close();
     plataforma::ErroSistema erro;
     if (!plataforma::substituir_arquivo(nome_sistema(temporario).toStdString(), nome_sistema(final).toStdString(), erro))
-        throw falha(QString::fromLocal8Bit(erro.texto.c_str()));
+        throw falha(QString::fromUtf8(erro.texto.c_str()));
     return feita;
 }
 

@@ -1,6 +1,7 @@
 #include "clinica_desktop/core/indice_agenda.h"
 
 #include "clinica_desktop/agenda.h"
+#include "clinica_desktop/core/caminho_plataforma.h"
 #include "clinica_desktop/core/json_io.h"
 #include "clinica_desktop/core/storage.h"
 #include "clinica_desktop/plataforma/estado_arquivo.h"
@@ -95,14 +96,14 @@ bool Indice::atualizar(const std::function<void(int)>& ao_ler) {
     const QString raiz = storage::caminho_dados(m_base, {QStringLiteral("pacientes")});
     const QDir dir(raiz);
     // One listing of the folders with their records' state (no reading).
-    const auto estados = plataforma::estados_nas_subpastas(QFile::encodeName(raiz).toStdString(), "ficha.json");
+    const auto estados = plataforma::estados_nas_subpastas(core::caminho_plataforma(raiz), "ficha.json");
 
     bool mudou = false;
     // Folders that are gone.
     {
         QSet<QString> presentes;
         presentes.reserve(static_cast<qsizetype>(estados.size()));
-        for (const auto& [nome, e] : estados) presentes.insert(QFile::decodeName(nome.c_str()));
+        for (const auto& [nome, e] : estados) presentes.insert(core::de_caminho_plataforma(nome));
         for (auto it = m_registros.begin(); it != m_registros.end();) {
             if (!presentes.contains(it.key())) {
                 it = m_registros.erase(it);

@@ -1,4 +1,5 @@
 #include "clinica_desktop/core/json_io.h"
+#include "clinica_desktop/core/caminho_plataforma.h"
 
 #include "clinica_desktop/plataforma/arquivos.h"
 #include "clinica_desktop/plataforma/processos.h"
@@ -150,7 +151,7 @@ QString mensagem_erro_sistema(plataforma::TipoErro tipo) {
 }
 
 void lancar_erro_de_gravacao(const QString& detalhe, const plataforma::ErroSistema& erro) {
-    const QString texto = QStringLiteral("%1: %2").arg(detalhe, QString::fromLocal8Bit(erro.texto.c_str()));
+    const QString texto = QStringLiteral("%1: %2").arg(detalhe, QString::fromUtf8(erro.texto.c_str()));
     const QString mensagem = mensagem_erro_sistema(erro.tipo);
     if (!mensagem.isEmpty()) throw ErroParaUsuario(mensagem, texto.toStdString());
     throw ErroArquivo(texto.toStdString());
@@ -175,6 +176,16 @@ PrimitivasArquivo& primitivas() {
 }  // namespace
 
 void definir_primitivas_arquivo(PrimitivasArquivo p) { primitivas() = std::move(p); }
+
+std::string caminho_plataforma(const QString& caminho) { return nome_nativo(caminho); }
+
+QString de_caminho_plataforma(const std::string& caminho) {
+#ifdef _WIN32
+    return QString::fromStdString(caminho);
+#else
+    return QFile::decodeName(caminho.c_str());
+#endif
+}
 
 bool criar_arquivo_novo(const QString& caminho, const QByteArray& bytes, bool sincronizar,
                         plataforma::ErroSistema& erro) {
