@@ -4,6 +4,7 @@
 #include "calculadora/lista_linhas.h"
 #include "calculadora/telas.h"
 #include "comum/botoes.h"
+#include "comum/inicio.h"
 #include "comum/ligador.h"
 #include "comum/log.h"
 #include "comum/marca_janela.h"
@@ -180,7 +181,7 @@ MainApp::MainApp(QString base, QObject* parent)
     // The opening screen's picture is the largest thing to decode at start: it is read on
     // another core while the window is built, which needs it only to paint (the first paint
     // comes about 15-25% earlier, docs/desempenho_inicio.md).
-    m_fundo_inicial = std::async(std::launch::async, [caminho = caminho_recurso(kFundoInicial)] {
+    m_fundo_inicial = std::async(comum::kEmOutraThread, [caminho = caminho_recurso(kFundoInicial)] {
         return telas::ler_imagem_de_fundo(caminho);
     });
 }

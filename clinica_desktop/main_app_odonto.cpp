@@ -11,6 +11,7 @@
 #include "clinica_desktop/widgets/lista_marcacoes.h"
 #include "clinica_desktop/odonto_geometria.h"
 #include "clinica_desktop/widgets/hotspot_button.h"
+#include "comum/inicio.h"
 #include "comum/log.h"
 
 #include <QApplication>
@@ -587,10 +588,10 @@ void MainApp::salvar_odontograma_atual() {
         const QString pasta = storage::patient_folder(m_base, _paciente_atual(), QStringLiteral("odontograma"));
         storage::RegistroOdonto registro =
             storage::preparar_odonto_json(pasta, mapa_modo, marcacoes, snapshot_hide_points);
-        // The record's JSON is written and synced on another thread while the chart is drawn and
-        // encoded here, so waiting for the disk costs no time of its own. The picture is written
-        // only once the JSON is on the disk, as before.
-        auto gravacao = std::async(std::launch::async | std::launch::deferred,
+        // The record's JSON is written and synced on another thread (comum::kEmOutraThread) while
+        // the chart is drawn and encoded here, so waiting for the disk costs no time of its own.
+        // The picture is written only once the JSON is on the disk, as before.
+        auto gravacao = std::async(comum::kEmOutraThread,
                                    [&registro] { storage::gravar_odonto_json(registro); });
         const bool marcadores_visiveis = show_hotspots;
         const OdoWidgets o = _get_odo_widgets();

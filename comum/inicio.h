@@ -6,6 +6,18 @@
 
 namespace comum {
 
+// How work goes to another thread through std::async. Built with mingw-w64 (Windows), a thread
+// that ends after using QRegularExpression crashes: GCC's emulated thread-local storage there
+// frees the thread's variables before the destructors of C++ thread_local objects run, and Qt
+// keeps a thread_local PCRE2 JIT stack (Qt itself uses regular expressions, for instance to
+// list its plugin folders). There the work is deferred instead: done on the calling thread
+// when its result is asked for.
+#if defined(__MINGW32__)
+inline constexpr std::launch kEmOutraThread = std::launch::deferred;
+#else
+inline constexpr std::launch kEmOutraThread = std::launch::async;
+#endif
+
 // Starts, on another core, the font configuration's own loading (reading its configuration
 // files and font caches), which the first text shown would otherwise do on the window's thread.
 // Called at the very start of main, before QApplication: the application's construction then

@@ -127,7 +127,9 @@ copiar_dependencias() {
                 [ -n "$achado" ] && break
             done
             [ -z "$achado" ] && continue
-            cp -u "$achado" "$pasta/"
+            cp "$achado" "$pasta/"
+            # The compiler's runtime comes with its debugging information (libstdc++ is 23 MB).
+            "$ALVO-strip" --strip-unneeded "$pasta/$(basename "$achado")"
             fila+=("$achado")
         done < <(importadas "$arq")
     done
@@ -162,6 +164,8 @@ fi
 # --- the installer
 VERSAO=$(sed -n 's/^project(ClinicaQuelvara VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
 INSTALADOR="$BUILD/clinica-desktop-$VERSAO-win64.exe"
-makensis -V2 -INPUTCHARSET UTF8 -DVERSAO="$VERSAO" -DPASTA="$RAIZ/$DIST" \
+# Windows' version resources take four numbers.
+VERSAO4=$(echo "$VERSAO.0.0.0" | cut -d. -f1-4)
+makensis -V2 -INPUTCHARSET UTF8 -DVERSAO="$VERSAO" -DVERSAO4="$VERSAO4" -DPASTA="$RAIZ/$DIST" \
     -DICONE="$RAIZ/pacote/windows/clinica.ico" -DMARCA="$RAIZ/pacote/instalado.txt" -DSAIDA="$RAIZ/$INSTALADOR" pacote/windows/instalador.nsi
 echo "[windows] instalador: $INSTALADOR"

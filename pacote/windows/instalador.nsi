@@ -1,16 +1,16 @@
 ; The Windows installer of the clinic program, made by scripts/windows.sh:
-;   makensis -INPUTCHARSET UTF8 -DVERSAO=<x.y> -DPASTA=<assembled program folder>
+;   makensis -INPUTCHARSET UTF8 -DVERSAO=<x.y> -DVERSAO4=<x.y.z.w> -DPASTA=<assembled program folder>
 ;            -DICONE=<.ico> -DMARCA=<instalado.txt> -DSAIDA=<installer .exe> instalador.nsi
 ; Installs the program folder under Program Files with the mark of an installed copy (so its data
 ; goes to each user's %APPDATA%), a Start menu entry and a desktop shortcut, and an uninstaller
 ; that removes the program and leaves the data. `/S` installs (and uninstalls) silently.
 
-Unicode true
+; A 64-bit installer for the 64-bit program (and it needs no 32-bit support from Windows or Wine).
+Target amd64-unicode
 SetCompressor /SOLID lzma
 RequestExecutionLevel admin
 
 !include "MUI2.nsh"
-!include "x64.nsh"
 
 !define NOME "Clínica"
 !define CHAVE_DESINSTALAR "Software\Microsoft\Windows\CurrentVersion\Uninstall\ClinicaQuelvara"
@@ -21,9 +21,10 @@ InstallDir "$PROGRAMFILES64\Clinica"
 InstallDirRegKey HKLM "${CHAVE_DESINSTALAR}" "InstallLocation"
 BrandingText "Quelvara"
 
-VIProductVersion "${VERSAO}.0.0"
+VIProductVersion "${VERSAO4}"
 VIAddVersionKey /LANG=1046 "ProductName" "${NOME}"
 VIAddVersionKey /LANG=1046 "CompanyName" "Quelvara"
+VIAddVersionKey /LANG=1046 "LegalCopyright" "© Quelvara"
 VIAddVersionKey /LANG=1046 "FileDescription" "Instalador da Clínica"
 VIAddVersionKey /LANG=1046 "FileVersion" "${VERSAO}"
 VIAddVersionKey /LANG=1046 "ProductVersion" "${VERSAO}"
@@ -37,14 +38,6 @@ VIAddVersionKey /LANG=1046 "ProductVersion" "${VERSAO}"
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "PortugueseBR"
-
-Function .onInit
-  ${IfNot} ${RunningX64}
-    MessageBox MB_ICONSTOP "A Clínica precisa do Windows de 64 bits."
-    Abort
-  ${EndIf}
-  SetRegView 64
-FunctionEnd
 
 Section "Programa"
   SetShellVarContext all
@@ -67,10 +60,6 @@ Section "Programa"
   WriteRegDWORD HKLM "${CHAVE_DESINSTALAR}" "NoModify" 1
   WriteRegDWORD HKLM "${CHAVE_DESINSTALAR}" "NoRepair" 1
 SectionEnd
-
-Function un.onInit
-  SetRegView 64
-FunctionEnd
 
 ; Removes what the installer put there, by name; the patients' data lives in each user's
 ; %APPDATA% and is not touched (nor is anything else left in the program folder).
