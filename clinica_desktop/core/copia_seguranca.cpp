@@ -63,7 +63,12 @@ struct ApiZip {
 };
 
 const ApiZip* carregar_api_zip() {
+#ifdef _WIN32
+    // libzip's Windows build names its DLL libzip.dll (no version in the name), beside the program.
+    static QLibrary biblioteca(QStringLiteral("libzip"));
+#else
     static QLibrary biblioteca(QStringLiteral("zip"), 4);
+#endif
     if (!biblioteca.load()) return nullptr;
     static ApiZip a;
     auto pegar = [](auto& funcao, const char* nome) {
