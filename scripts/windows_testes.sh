@@ -7,9 +7,8 @@ cd "$(dirname "$0")/.."
 BUILD=${1:?uso: windows_testes.sh <build> <prefixo>}
 JOBS=${JOBS:-2}
 
-# Every test program (the window tests that need X11 are not built for Windows).
-mapfile -t alvos < <(cmake --build "$BUILD" --target help | sed -n 's/^\(teste_[a-z0-9_]*\): .*/\1/p')
-cmake --build "$BUILD" -j "$JOBS" --target "${alvos[@]}"
+# The test programs checked under Wine (CLINICA_TESTES_WINDOWS in tests/CMakeLists.txt).
+cmake --build "$BUILD" -j "$JOBS" --target testes_windows
 
 tmp=$(mktemp -d)
 encerrar() {
