@@ -3,12 +3,18 @@
 # while, two at a time, starting from its seed corpus in fuzz/corpus/<target>.
 #
 #   scripts/fuzz.sh [seconds per target] [target ...]
+#   scripts/fuzz.sh --construir      (only builds them)
 #
 # New inputs found go to build-fuzz/corpus/<target> (kept between runs); a crash leaves its
 # input in build-fuzz/falhas/ and makes the script fail. Without clang it says so and stops.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+SO_CONSTRUIR=0
+if [ "${1:-}" = "--construir" ]; then
+  SO_CONSTRUIR=1
+  shift
+fi
 SEGUNDOS=${1:-20}
 shift || true
 JOBS=${JOBS:-2}
@@ -23,6 +29,9 @@ fi
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER="$CLANGXX" \
   -DCLINICA_FUZZ=ON -DCLINICA_TESTS=OFF -DCLINICA_WERROR=ON >/dev/null
 cmake --build "$BUILD" -j "$JOBS" --target fuzz_todos
+if [ "$SO_CONSTRUIR" -eq 1 ]; then
+  exit 0
+fi
 
 alvos=("$@")
 if [ ${#alvos[@]} -eq 0 ]; then

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
-# Builds the project (normal and sanitizer builds) and runs the whole test suite.
-# Tests that need real windows run under an Xvfb display started here.
+# Builds the project and runs the whole test suite, stage by stage:
+#   dependencies, the normal build (everything), the sanitizer build (the libraries and their
+#   unit tests only), the Windows platform layer, the fuzz build, each test group, fuzzing.
+# Tests that need real windows run under an Xvfb display started here. At the end it prints
+# how long each stage took and then the CTest summaries again, so that they come last.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,38 +11,104 @@ JOBS=${JOBS:-2}
 BUILD=build
 BUILD_SAN=build-san
 
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLINICA_WERROR=ON
-cmake --build "$BUILD" -j "$JOBS"
+# Stage times, in the order they ran: "name|seconds|result".
+etapas=()
+inicio_total=$SECONDS
+# etapa <name> <command...>: runs one stage and records its time and result.
+etapa() {
+  local nome=$1 inicio=$SECONDS resultado=0
+  shift
+  "$@" || resultado=$?
+  etapas+=("$nome|$((SECONDS - inicio))|$resultado")
+  return $resultado
+}
+tabela() {
+  local linha nome segundos resultado
+  echo
+  echo "[testes] tempo de cada etapa"
+  for linha in "${etapas[@]}"; do
+    IFS='|' read -r nome segundos resultado <<<"$linha"
+    printf '  %-34s %4d min %02d s  %s\n' "$nome" $((segundos / 60)) $((segundos % 60)) \
+      "$([ "$resultado" -eq 0 ] && echo ok || echo FALHOU)"
+  done
+  segundos=$((SECONDS - inicio_total))
+  printf '  %-34s %4d min %02d s\n' "total" $((segundos / 60)) $((segundos % 60))
+}
+# Each CTest run's summary (from "% tests passed" on) is kept here and shown again at the end.
+resumos=$(mktemp -d)
+tabela_mostrada=0
+# A failed build stops the run: still show how long the stages took.
+trap 'if [ $tabela_mostrada -eq 0 ]; then tabela; fi; rm -rf "$resumos"' EXIT
 
-cmake -S . -B "$BUILD_SAN" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCLINICA_WERROR=ON -DCLINICA_SANITIZE=ON
-cmake --build "$BUILD_SAN" -j "$JOBS"
+etapa "dependências" bash scripts/instalar_dependencias.sh
+
+construir_normal() {
+  cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLINICA_WERROR=ON
+  cmake --build "$BUILD" -j "$JOBS"
+}
+etapa "build normal" construir_normal
+
+# Only what the sanitizer tests run: the libraries and their unit tests (no programs, screen
+# tests, benchmarks or package).
+construir_san() {
+  cmake -S . -B "$BUILD_SAN" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCLINICA_WERROR=ON -DCLINICA_SANITIZE=ON
+  cmake --build "$BUILD_SAN" -j "$JOBS" --target testes_unidade
+}
+etapa "build com sanitizers" construir_san
+
+# The Windows implementations of the platform layer cannot run here: compile them with the
+# mingw-w64 cross compiler so that at least they build.
+construir_win32() {
+  if ! command -v x86_64-w64-mingw32-g++ >/dev/null; then
+    echo "[testes] x86_64-w64-mingw32-g++ não encontrado"
+    return 1
+  fi
+  local saida_win32 fonte resultado=0
+  saida_win32=$(mktemp -d)
+  for fonte in clinica_desktop/plataforma/*_win32.cpp; do
+    x86_64-w64-mingw32-g++ -std=c++20 -Wall -Wextra -Werror -I. -c "$fonte" \
+      -o "$saida_win32/$(basename "$fonte" .cpp).o" || resultado=1
+  done
+  rm -rf "$saida_win32"
+  return $resultado
+}
+
+etapa "build dos alvos de fuzzing" bash scripts/fuzz.sh --construir
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export LSAN_OPTIONS=suppressions=$PWD/scripts/lsan.supp:print_suppressions=0
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 status=0
-# The Windows implementations of the platform layer cannot run here: compile them with the
-# mingw-w64 cross compiler so that at least they build.
 echo "[testes] camada de plataforma do Windows (mingw-w64)"
-if command -v x86_64-w64-mingw32-g++ >/dev/null; then
-  saida_win32=$(mktemp -d)
-  for fonte in clinica_desktop/plataforma/*_win32.cpp; do
-    x86_64-w64-mingw32-g++ -std=c++20 -Wall -Wextra -Werror -I. -c "$fonte" \
-      -o "$saida_win32/$(basename "$fonte" .cpp).o" || status=1
-  done
-  rm -rf "$saida_win32"
-else
-  echo "[testes] x86_64-w64-mingw32-g++ não encontrado"; status=1
-fi
+etapa "camada do Windows (mingw-w64)" construir_win32 || status=1
 
-echo "[testes] build com sanitizers (testes de unidade)"
-(cd "$BUILD_SAN" && ctest -L unit --output-on-failure -j "$JOBS") || status=1
-
-echo "[testes] build normal (todos os testes, com Xvfb)"
-(cd "$BUILD" && xvfb-run -a -s "-screen 0 1920x1080x24" ctest --output-on-failure -j "$JOBS") || status=1
+# grupo <title> <folder> <ctest command...>: one CTest run, its summary kept for the end.
+grupo() {
+  local nome=$1 pasta=$2 saida
+  shift 2
+  saida="$resumos/$(printf '%02d' ${#etapas[@]}).txt"
+  echo "[testes] $nome"
+  echo "== $nome" >"$saida"
+  (cd "$pasta" && "$@" --output-on-failure -j "$JOBS") | tee "$saida.log"
+  local resultado=${PIPESTATUS[0]}
+  sed -n '/% tests passed/,$p' "$saida.log" >>"$saida"
+  return "$resultado"
+}
+etapa "testes com sanitizers (unidade)" grupo "testes com sanitizers (unidade)" "$BUILD_SAN" \
+  ctest -L unit || status=1
+etapa "testes de unidade" grupo "testes de unidade (build normal)" "$BUILD" \
+  ctest -L unit || status=1
+etapa "testes de tela (X11) e do pacote" grupo "testes de tela (X11) e do pacote (build normal)" "$BUILD" \
+  xvfb-run -a -s "-screen 0 1920x1080x24" ctest -LE unit || status=1
 
 # The fuzz targets, briefly (make fuzz runs them as long as asked).
 echo "[testes] alvos de fuzzing (${FUZZ_SEGUNDOS:-20} s cada)"
-bash scripts/fuzz.sh "${FUZZ_SEGUNDOS:-20}" || status=1
+etapa "fuzzing (${FUZZ_SEGUNDOS:-20} s por alvo)" bash scripts/fuzz.sh "${FUZZ_SEGUNDOS:-20}" || status=1
+
+tabela
+tabela_mostrada=1
+echo
+echo "[testes] resumos do CTest"
+cat "$resumos"/*.txt
 exit $status

@@ -1,0 +1,2 @@
+// Compiled only to produce the precompiled headers that the test programs reuse.
+int main() { return 0; }
