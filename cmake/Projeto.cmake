@@ -36,8 +36,10 @@ endfunction()
 # a silently slow build. The library set is made with only QT_CORE_LIB defined so that libraries
 # using just Qt Core can reuse it too (no Qt header outside QtTest looks at the other QT_*_LIB
 # macros). Clang (the fuzz build) is stricter about macros and builds without them.
-option(CLINICA_PCH "Precompile the common Qt headers (GCC only)" ON)
-option(CLINICA_UNITY "Compile the sources of each multi-file target together (unity build)" ON)
+# Both are off by default until a whole build and test run with them on has passed (see
+# docs/desenvolvimento.md).
+option(CLINICA_PCH "Precompile the common Qt headers (GCC only)" OFF)
+option(CLINICA_UNITY "Compile the sources of each multi-file target together (unity build)" OFF)
 if(CLINICA_PCH AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set(CLINICA_PCH OFF)
 endif()

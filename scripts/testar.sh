@@ -40,19 +40,19 @@ tabela_mostrada=0
 # A failed build stops the run: still show how long the stages took.
 trap 'if [ $tabela_mostrada -eq 0 ]; then tabela; fi; rm -rf "$resumos"' EXIT
 
-etapa "dependências" bash scripts/instalar_dependencias.sh
+etapa "pacotes do sistema" bash scripts/instalar_dependencias.sh
 
 construir_normal() {
-  cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLINICA_WERROR=ON
-  cmake --build "$BUILD" -j "$JOBS"
+  cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLINICA_WERROR=ON &&
+    cmake --build "$BUILD" -j "$JOBS"
 }
 etapa "build normal" construir_normal
 
 # Only what the sanitizer tests run: the libraries and their unit tests (no programs, screen
 # tests, benchmarks or package).
 construir_san() {
-  cmake -S . -B "$BUILD_SAN" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCLINICA_WERROR=ON -DCLINICA_SANITIZE=ON
-  cmake --build "$BUILD_SAN" -j "$JOBS" --target testes_unidade
+  cmake -S . -B "$BUILD_SAN" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCLINICA_WERROR=ON -DCLINICA_SANITIZE=ON &&
+    cmake --build "$BUILD_SAN" -j "$JOBS" --target testes_unidade
 }
 etapa "build com sanitizers" construir_san
 
