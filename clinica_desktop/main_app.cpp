@@ -95,6 +95,7 @@ MainApp::~MainApp() {
     core::definir_ao_esperar({});
     // An automatic backup still running finishes first: it reads the data folder.
     if (_thread_copia) _thread_copia->wait();
+    _soltar_abridores();
     delete m_janela.data();
 }
 
@@ -329,14 +330,12 @@ void MainApp::abrir_ajuda() {
         _popup_erro(QStringLiteral("Ajuda"), QStringLiteral("O manual do usuário não foi encontrado nesta instalação."));
         return;
     }
-    try {
-        storage::open_in_explorer(indice, _abridor_arquivos);
-        comum::log_linha(QStringLiteral("[AJUDA] Manual aberto: %1").arg(nativo));
-    } catch (const std::exception& e) {
-        comum::log_linha(QStringLiteral("[AJUDA] Falha ao abrir o manual: %1").arg(QString::fromUtf8(e.what())));
+    const bool iniciado = _abrir_com_sistema(indice, [this](const QString& erro, bool) {
+        comum::log_linha(QStringLiteral("[AJUDA] Falha ao abrir o manual: %1").arg(erro));
         _popup_erro(QStringLiteral("Ajuda"),
                     QStringLiteral("Não foi possível abrir o manual do usuário (manual/index.html, na pasta do programa)."));
-    }
+    });
+    if (iniciado) comum::log_linha(QStringLiteral("[AJUDA] Manual aberto: %1").arg(nativo));
 }
 
 QString MainApp::_paciente_atual() const {

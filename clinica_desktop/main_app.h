@@ -167,8 +167,26 @@ public:
     void _acao_enviar_email_ficha(const QString& paciente_slug = {});
     void _acao_enviar_whatsapp_ficha(const QString& paciente_slug = {});
     // Opens a file with the system's viewer; nothing when it does not exist; a failure is
-    // logged ("[POPUP] Falha ao abrir arquivo: ...") and not raised.
+    // logged ("[POPUP] Falha ao abrir arquivo: ...") and not raised, and the user is told
+    // where the file is.
     void abrir_arquivo_sistema(const QString& path);
+
+    // -- the system's opener (files and folders)
+    // Command that stands in for the system's opener (tests: a script that notes its
+    // argument); empty means the system's own.
+    QString _abridor;
+    // Starts the system's opener on `caminho` and returns at once (true when it started): the
+    // window never waits for the opener nor for the application it starts. `ao_falhar` runs on
+    // this thread with the failure's text: at once when the opener cannot be started
+    // (`iniciou` false), or once it has ended without opening the path (`iniciou` true).
+    bool _abrir_com_sistema(const QString& caminho, std::function<void(const QString& erro, bool iniciou)> ao_falhar);
+    // Tells that the file `arquivo` was written but could not be opened, and where it is;
+    // with `oferecer_pasta`, an "Abrir pasta" button opens its folder.
+    void _avisar_arquivo_nao_aberto(const QString& titulo, const QString& arquivo, bool oferecer_pasta);
+
+Q_SIGNALS:
+    // An opener started by `_abrir_com_sistema` has ended (`ok`: it opened `caminho`).
+    void abridor_terminou(const QString& caminho, bool ok);
 
 public Q_SLOTS:
     // Operations bound by the layouts, by screen group. Each group keeps to its section.
@@ -266,8 +284,6 @@ public:
     std::optional<int> marcacao_selecionada;
     bool snapshot_hide_points = false;
     QList<OdoHotspot> _odo_hotspots;
-    // Opener of folders (empty: the system's); tests replace it.
-    QString _odo_abridor;
 
     // ---- agenda state ------------------------------------------------------------------
     // Month shown by the calendar; empty until the screen is set up.
@@ -286,9 +302,6 @@ public:
     // The logo chooser and the history popup while they are open.
     QPointer<QWidget> _logo_popup;
     QPointer<QWidget> _ficha_popup;
-    // Command that replaces the system's opener for the finished reports and the manual
-    // (tests); empty means the system's own.
-    QString _abridor_arquivos;
 
     // ---- budget state ------------------------------------------------------------------
     // The one bridge to the calculator, for the program's whole life.
@@ -440,6 +453,12 @@ private:
     bool _ag_marcas_pendentes = false;
 
     void marcar_menu_atual();
+
+    // What the openers' threads report to: this object while it lives (cleared when it is
+    // destroyed, under the lock, so a late report is dropped instead of reaching a dead object).
+    struct DestinoAbridor;
+    std::shared_ptr<DestinoAbridor> _destino_abridor;
+    void _soltar_abridores();
 
     QString m_base;
     QPointer<QWidget> m_janela;

@@ -151,7 +151,12 @@ void MainApp::_cad_exportar_pdf_from_json(const QString& json_path) {
         const core::Json marcacoes = registro.contains("marcacoes") ? registro["marcacoes"] : core::Json::array();
         const QString pdf = export_pdf::exportar_ficha_pdf(titulo, png, marcacoes, pasta.absolutePath(),
                                                            QFileInfo(logo).isFile() ? logo : QString());
-        storage::open_in_explorer(pdf);
+        // The PDF is written: when it cannot be opened, the user is told where it is rather
+        // than that the visit could not be opened.
+        _abrir_com_sistema(pdf, [this, json_path, pdf, titulo_popup](const QString& erro, bool iniciou) {
+            comum::log_linha(QStringLiteral("[CAD] Falha ao exportar PDF a partir de %1: %2").arg(json_path, erro));
+            _avisar_arquivo_nao_aberto(titulo_popup, pdf, iniciou);
+        });
     } catch (const std::exception& e) {
         comum::log_linha(
             QStringLiteral("[CAD] Falha ao exportar PDF a partir de %1: %2").arg(json_path, QString::fromUtf8(e.what())));
@@ -161,14 +166,21 @@ void MainApp::_cad_exportar_pdf_from_json(const QString& json_path) {
 
 void MainApp::cad_abrir_pasta() {
     if (_cad_paciente_sel.isEmpty()) return;
-    // The store's opener raises when it cannot open the folder: say so instead of failing
-    // silently.
+    // A folder that cannot be opened is told, with where it is, instead of failing silently.
+    const auto falhou = [this](const QString& erro, const QString& pasta) {
+        comum::log_linha(QStringLiteral("[CAD] Falha ao abrir pasta: %1").arg(erro));
+        QString msg = QStringLiteral("Não foi possível abrir a pasta do paciente.");
+        if (!pasta.isEmpty()) msg += QStringLiteral("\nEla fica em:\n%1").arg(QDir::toNativeSeparators(pasta));
+        _alert(QStringLiteral("Atendimento"), msg);
+    };
+    QString pasta;
     try {
-        storage::open_in_explorer(cadastros::pasta_paciente(m_base, _cad_paciente_sel));
+        pasta = cadastros::pasta_paciente(m_base, _cad_paciente_sel);
     } catch (const std::exception& e) {
-        comum::log_linha(QStringLiteral("[CAD] Falha ao abrir pasta: %1").arg(QString::fromUtf8(e.what())));
-        _alert(QStringLiteral("Atendimento"), QStringLiteral("Não foi possível abrir a pasta do paciente."));
+        falhou(QString::fromUtf8(e.what()), {});
+        return;
     }
+    _abrir_com_sistema(pasta, [falhou, pasta](const QString& erro, bool) { falhou(erro, pasta); });
 }
 
 void MainApp::cad_limpar() {

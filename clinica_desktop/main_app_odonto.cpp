@@ -573,12 +573,20 @@ void MainApp::odonto_selecionar_paciente(const QString& nome_slug) {
 }
 
 void MainApp::odonto_abrir_pasta_paciente_atual() {
+    const auto falhou = [this](const QString& erro, const QString& pasta) {
+        comum::log_linha(QStringLiteral("[ODO] Falha ao abrir a pasta do paciente: %1").arg(erro));
+        QString msg = QStringLiteral("Não foi possível abrir a pasta do paciente.");
+        if (!pasta.isEmpty()) msg += QStringLiteral("\nEla fica em:\n%1").arg(QDir::toNativeSeparators(pasta));
+        _popup_erro(QStringLiteral("Erro"), msg);
+    };
+    QString pasta;
     try {
-        storage::open_in_explorer(storage::patient_folder(m_base, _paciente_atual()), _odo_abridor);
+        pasta = storage::patient_folder(m_base, _paciente_atual());
     } catch (const std::exception& e) {
-        comum::log_linha(QStringLiteral("[ODO] Falha ao abrir a pasta do paciente: %1").arg(QString::fromUtf8(e.what())));
-        _popup_erro(QStringLiteral("Erro"), QStringLiteral("Não foi possível abrir a pasta do paciente."));
+        falhou(QString::fromUtf8(e.what()), {});
+        return;
     }
+    _abrir_com_sistema(pasta, [falhou, pasta](const QString& erro, bool) { falhou(erro, pasta); });
 }
 
 // ---- saving and loading -------------------------------------------------------------------

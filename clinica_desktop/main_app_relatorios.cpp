@@ -36,11 +36,10 @@ void MainApp::abrir_popup_ficha(const QString& paciente_slug) {
 
 void MainApp::abrir_arquivo_sistema(const QString& path) {
     if (path.isEmpty() || !QFileInfo::exists(path)) return;
-    try {
-        storage::open_in_explorer(path, _abridor_arquivos);
-    } catch (const std::exception& e) {
-        comum::log_linha(QStringLiteral("[POPUP] Falha ao abrir arquivo: %1").arg(erro_de(e)));
-    }
+    _abrir_com_sistema(path, [this, path](const QString& erro, bool iniciou) {
+        comum::log_linha(QStringLiteral("[POPUP] Falha ao abrir arquivo: %1").arg(erro));
+        _avisar_arquivo_nao_aberto(QStringLiteral("Ficha"), path, iniciou);
+    });
 }
 
 namespace {

@@ -462,9 +462,15 @@ QStringList list_jsons(const QString& dir_path) {
     return caminhos;
 }
 
-void open_in_explorer(const QString& path, const QString& abridor) {
+void open_in_explorer(const QString& path, const QString& abridor, std::function<void(const QString& falha)> ao_terminar) {
     std::string erro;
-    if (!plataforma::abrir_com_sistema(path.toStdString(), erro, abridor.toStdString()))
+    plataforma::AoTerminarAbertura fim;
+    if (ao_terminar) {
+        fim = [ao_terminar = std::move(ao_terminar)](const plataforma::FimAbertura& f) {
+            ao_terminar(f.ok ? QString() : QString::fromStdString(f.erro));
+        };
+    }
+    if (!plataforma::abrir_com_sistema(path.toStdString(), erro, abridor.toStdString(), std::move(fim)))
         throw ErroArquivo(erro);
 }
 

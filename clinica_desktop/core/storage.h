@@ -146,10 +146,13 @@ QString ficha_path(const QString& base, const QString& nome);
 // Entries of `dir_path` ending in ".json" (any case), sorted by name in code-point order.
 QStringList list_jsons(const QString& dir_path);
 
-// Opens a file or folder with the system's default application. Raises ErroArquivo when the
-// opener cannot be started or reports a failure. `abridor` replaces the system's opener
-// command on Linux and macOS (used by tests).
-void open_in_explorer(const QString& path, const QString& abridor = {});
+// Opens a file or folder with the system's default application and returns at once, without
+// waiting for the opener or for the application it starts. Raises ErroArquivo when the opener
+// cannot be started. `ao_terminar`, when given, is called on another thread once the opener
+// has ended: with an empty text when it opened the path, else with its failure. `abridor`
+// replaces the system's opener command on Linux and macOS (used by tests).
+void open_in_explorer(const QString& path, const QString& abridor = {},
+                      std::function<void(const QString& falha)> ao_terminar = {});
 
 // Creates a folder with its parents; raises ErroArquivo when it cannot.
 void criar_pasta(const QString& caminho);

@@ -3,6 +3,7 @@
 #include "ui_mensagem.h"
 
 #include <QApplication>
+#include <QHBoxLayout>
 #include <QScreen>
 
 namespace dialogos {
@@ -44,6 +45,28 @@ void PopupMensagem::mostrar() {
     if (m_ui->popup_ok) m_ui->popup_ok->setFocus();
 }
 
+void PopupMensagem::adicionar_acao(const QString& rotulo, std::function<void()> acao) {
+    if (!m_ui->popup_ok) return;
+    auto* botao = new QPushButton(rotulo, m_ui->conteudo);
+    botao->setObjectName(QStringLiteral("popup_acao"));
+    botao->setAccessibleName(rotulo);
+    botao->setProperty("class", QStringLiteral("secundario"));
+    botao->ensurePolished();
+    botao->setFixedHeight(44);
+    // The two buttons side by side where "OK" was.
+    auto* linha = new QHBoxLayout;
+    linha->setSpacing(10);
+    m_ui->interna->removeWidget(m_ui->popup_ok);
+    linha->addWidget(botao);
+    linha->addWidget(m_ui->popup_ok);
+    m_ui->interna->addLayout(linha);
+    setTabOrder(botao, m_ui->popup_ok);
+    connect(botao, &QPushButton::clicked, this, [this, acao = std::move(acao)] {
+        close();
+        if (acao) acao();
+    });
+}
+
 namespace {
 QWidget* abrir(QWidget* janela, PopupMensagem::Tipo tipo, const QString& titulo, const QString& mensagem) {
     auto* popup = new PopupMensagem(janela, tipo, titulo, mensagem);
@@ -54,6 +77,17 @@ QWidget* abrir(QWidget* janela, PopupMensagem::Tipo tipo, const QString& titulo,
 
 QWidget* alerta(QWidget* janela, const QString& titulo, const QString& mensagem) {
     return abrir(janela, PopupMensagem::Tipo::Alerta, titulo, mensagem);
+}
+
+QWidget* alerta_com_acao(QWidget* janela, const QString& titulo, const QString& mensagem, const QString& rotulo_acao,
+                         std::function<void()> acao) {
+    auto* popup = new PopupMensagem(janela, PopupMensagem::Tipo::Alerta, titulo, mensagem);
+    const QSize tamanho(520, 260);
+    popup->setFixedSize(tamanho);
+    popup->move(canto_centrado(janela, tamanho));
+    popup->adicionar_acao(rotulo_acao, std::move(acao));
+    popup->mostrar();
+    return popup;
 }
 
 QWidget* popup_erro(QWidget* janela, const QString& titulo, const QString& mensagem) {

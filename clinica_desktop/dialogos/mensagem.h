@@ -8,6 +8,7 @@
 #include <QPoint>
 #include <QSize>
 #include <QString>
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -32,6 +33,9 @@ public:
 
     // Shows it; the alert's "OK" takes the focus.
     void mostrar();
+    // An alert only: a second button `popup_acao` labelled `rotulo`, left of "OK"; a click
+    // closes the popup and then runs `acao`.
+    void adicionar_acao(const QString& rotulo, std::function<void()> acao);
 
 private:
     std::unique_ptr<Ui::PopupMensagem> m_ui;
@@ -40,6 +44,10 @@ private:
 
 // An alert with an "OK" button (420 × 240).
 QWidget* alerta(QWidget* janela, const QString& titulo, const QString& mensagem);
+// An alert with a second button before "OK" that runs `acao` (520 × 260, for messages that
+// carry a path).
+QWidget* alerta_com_acao(QWidget* janela, const QString& titulo, const QString& mensagem, const QString& rotulo_acao,
+                         std::function<void()> acao);
 // A message without buttons (420 × 220); its `tipo` property ("erro" or "info") is what the
 // stylesheet reads to colour the title bar.
 QWidget* popup_erro(QWidget* janela, const QString& titulo, const QString& mensagem);

@@ -2,6 +2,7 @@
 // A clinic program built on a temporary resource base, with helpers to read what the
 // screens show and which alerts were opened.
 
+#include "abridor_teste.h"
 #include "apoio.h"
 #include "clinica_desktop/main_app.h"
 
@@ -12,9 +13,11 @@
 
 struct AppTeste {
     apoio::BaseTemporaria base;
+    apoio::AbridorTeste abridor;
     MainApp app{base.caminho()};
 
     AppTeste() {
+        app._abridor = abridor.comando();
         app.iniciar();       // with the program's stylesheet, as the user sees it
         apoio::esperar(20);  // the first-frame set-ups
         fechar_alertas();

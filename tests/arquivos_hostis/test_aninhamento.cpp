@@ -2,6 +2,7 @@
 // folder: the program starts and every screen that reads them behaves as for an unreadable
 // file, without a crash and without changing the file.
 
+#include "abridor_teste.h"
 #include "apoio.h"
 #include "clinica_desktop/app_prefs.h"
 #include "clinica_desktop/core/config_clinica.h"
@@ -95,8 +96,9 @@ TEST(ArquivosHostis, AninhamentoProfundoEmQualquerArquivo) {
         base.escrever(c.arquivo, profundo());
         testing::internal::CaptureStdout();
         {
+            apoio::AbridorTeste abridor;
             MainApp app(base.caminho());
-            app._abridor_arquivos = QStringLiteral("true");
+            app._abridor = abridor.comando();
             app.iniciar();
             apoio::esperar(20);
             fechar_popups();

@@ -165,29 +165,9 @@ TEST(CadastrosTela, RodapeDaClinica) {
     }
 }
 
-// A stand-in for the system opener that records what it was asked to open.
-struct AbridorFalso {
-    QTemporaryDir dir;
-    QByteArray path_antigo = qgetenv("PATH");
-    AbridorFalso() {
-        QFile f(dir.filePath(QStringLiteral("xdg-open")));
-        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$1\" >> '%1'\n").arg(dir.filePath("abertos")).toUtf8());
-        f.close();
-        f.setPermissions(f.permissions() | QFileDevice::ExeOwner);
-        qputenv("PATH", dir.path().toUtf8() + ":" + path_antigo);
-    }
-    ~AbridorFalso() { qputenv("PATH", path_antigo); }
-    QStringList abertos() {
-        QFile f(dir.filePath(QStringLiteral("abertos")));
-        if (!f.open(QIODevice::ReadOnly)) return {};
-        return QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    }
-};
-
 TEST(CadastrosTela, ExportaAtendimentoParaPdf) {
     Cadastros t;
-    AbridorFalso abridor;
+    QSignalSpy fim(&t.app, &MainApp::abridor_terminou);
     const QString pasta = t.base.em(t.pac("ana/odontograma"));
     QImage png(90, 60, QImage::Format_ARGB32);
     png.fill(Qt::transparent);
@@ -198,26 +178,65 @@ TEST(CadastrosTela, ExportaAtendimentoParaPdf) {
                         {"dente": "11", "texto": "Restauração", "modo": "adulto", "ts": "2025-03-14T09:30:00"}]})");
     t.app.cad_selecionar_paciente(QStringLiteral("ana"));
     QTest::mouseClick(t.botao("lista_jsons", 0), Qt::LeftButton);
+    ASSERT_TRUE(apoio::esperar_sinais(fim));
     EXPECT_TRUE(t.alertas().isEmpty());
     const QStringList pdfs = QDir(pasta).entryList({QStringLiteral("ficha_odontograma_*.pdf")});
     ASSERT_EQ(pdfs.size(), 1);
-    EXPECT_EQ(abridor.abertos(), QStringList{QDir(pasta).filePath(pdfs.first())});
+    const QString pdf = QDir(pasta).filePath(pdfs.first());
+    EXPECT_EQ(t.abridor.abertos(), QStringList{pdf});
     EXPECT_FALSE(QFileInfo::exists(pasta + QStringLiteral("/tmp_export_snapshot.png")));
+
+    // No application for PDFs: the PDF was written, so the user is told where it is, not that
+    // the visit could not be opened.
+    t.abridor.definir_codigo(3);
+    QDir(pasta).remove(pdfs.first());
+    testing::internal::CaptureStdout();
+    QTest::mouseClick(t.botao("lista_jsons", 0), Qt::LeftButton);
+    ASSERT_TRUE(apoio::esperar_sinais(fim, 2));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("[CAD] Falha ao exportar PDF a partir de " + t.base.em(t.pac("ana/odontograma/odontograma_20250314_093000.json")).toStdString()),
+              std::string::npos) << log;
+    const QStringList novos = QDir(pasta).entryList({QStringLiteral("ficha_odontograma_*.pdf")});
+    ASSERT_EQ(novos.size(), 1);
+    EXPECT_EQ(t.alertas(), QStringList{QStringLiteral("Atendimento: O arquivo foi salvo, mas nenhum aplicativo deste "
+                                                      "computador conseguiu abri-lo.\nEle está em:\n") +
+                                       QDir::toNativeSeparators(QDir(pasta).filePath(novos.first()))});
+}
+
+TEST(CadastrosTela, AbrirPastaDoPaciente) {
+    Cadastros t;
+    QSignalSpy fim(&t.app, &MainApp::abridor_terminou);
+    t.app.cad_abrir_pasta();  // nobody selected: nothing
+    apoio::esperar(20);
+    EXPECT_EQ(fim.count(), 0);
+    t.app.cad_selecionar_paciente(QStringLiteral("ana"));
+    t.app.cad_abrir_pasta();
+    ASSERT_TRUE(apoio::esperar_sinais(fim));
+    const QString pasta = t.base.em(t.pac("ana"));
+    EXPECT_EQ(t.abridor.abertos(), QStringList{pasta});
+    EXPECT_TRUE(t.alertas().isEmpty());
+    // No file manager: told, with the folder's place.
+    t.abridor.definir_codigo(3);
+    t.app.cad_abrir_pasta();
+    ASSERT_TRUE(apoio::esperar_sinais(fim, 2));
+    EXPECT_EQ(t.alertas(), QStringList{QStringLiteral("Atendimento: Não foi possível abrir a pasta do paciente.\n"
+                                                      "Ela fica em:\n") + QDir::toNativeSeparators(pasta)});
 }
 
 TEST(CadastrosTela, SemPngUsaOOdontogramaDaTelaOuAvisa) {
     Cadastros t;
-    AbridorFalso abridor;
+    QSignalSpy fim(&t.app, &MainApp::abridor_terminou);
     const QString rel = t.pac("bia/odontograma/odontograma_20250314_093000.json");
     t.base.escrever(rel, R"({"paciente": "", "modo": "adulto"})");
     t.app.mudar_tela(QStringLiteral("odontogramapage"));
     apoio::esperar(200);  // the chart lays itself out
     t.app._cad_exportar_pdf_from_json(t.base.em(rel));
+    ASSERT_TRUE(apoio::esperar_sinais(fim));
     EXPECT_TRUE(t.alertas().isEmpty());
     const QString tmp = t.base.em(t.pac("bia/odontograma/tmp_export_snapshot.png"));
     ASSERT_TRUE(QFileInfo::exists(tmp));
     EXPECT_FALSE(QImage(tmp).isNull());
-    EXPECT_EQ(abridor.abertos().size(), 1);
+    EXPECT_EQ(t.abridor.abertos().size(), 1);
 
     // Without the odontogram screen there is no picture to fall back on.
     QWidget* odo = t.app.tela(QStringLiteral("odontogramapage"));

@@ -4,6 +4,7 @@
 // fresh place, MainApp runs there with its real window on the test display, and the test only
 // clicks and types into the widgets the layouts declare. Each step is kept as a screenshot.
 
+#include "abridor_teste.h"
 #include "apoio.h"
 #include "clinica_desktop/main_app.h"
 
@@ -39,11 +40,14 @@ public:
     ~Programa() { encerrar(); }
 
     const apoio::BaseTemporaria& base() const { return m_base; }
+    // The stand-in for the system's opener: what the program asked to open.
+    const apoio::AbridorTeste& abridor() const { return m_abridor; }
     MainApp& app() { return *m_app; }
 
     // Starts the program as main() does and waits for its first frame.
     MainApp& iniciar() {
         m_app = std::make_unique<MainApp>(m_base.caminho());
+        m_app->_abridor = m_abridor.comando();
         m_app->iniciar();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_app->janela()));
         apoio::esperar(400);
@@ -149,6 +153,7 @@ public:
 
 private:
     apoio::BaseTemporaria m_base{false};
+    apoio::AbridorTeste m_abridor;
     QString m_capturas;
     std::unique_ptr<MainApp> m_app;
 };

@@ -177,10 +177,15 @@ TEST(VisitaAoConsultorio, DoOdontogramaAoHistorico) {
         if (w->isVisible() && w->objectName() == QLatin1String("popup_ficha")) escolha = w;
     ASSERT_NE(escolha, nullptr) << "the print choice did not open";
     p.capturar(QStringLiteral("11_imprimir"));
+    // The PDF goes to the stand-in for the system's viewer.
+    QSignalSpy aberto(&p.app(), &MainApp::abridor_terminou);
     p.clicar(escolha->findChild<QWidget*>(QStringLiteral("btn_ficha_imprimir")));
     const QStringList pdfs = QDir(p.base().em(QStringLiteral("dados_local/pacientes/maria_aparecida_souza")))
                                  .entryList({QStringLiteral("ficha_tratamento_*.pdf")}, QDir::Files);
     ASSERT_EQ(pdfs.size(), 1);
+    ASSERT_TRUE(apoio::esperar_sinais(aberto));
+    EXPECT_EQ(p.abridor().abertos(),
+              QStringList{p.base().em(QStringLiteral("dados_local/pacientes/maria_aparecida_souza/") + pdfs[0])});
     QProcess texto;
     texto.start(QStringLiteral("pdftotext"),
                 {QStringLiteral("-layout"), p.base().em(QStringLiteral("dados_local/pacientes/maria_aparecida_souza/") + pdfs[0]),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "abridor_teste.h"
 #include "apoio.h"
 #include "clinica_desktop/core/storage.h"
 #include "clinica_desktop/main_app.h"
@@ -16,6 +17,7 @@
 // The clinic program started in a consulting room, so the odontogram is the current screen.
 struct Odonto {
     apoio::BaseTemporaria base;
+    apoio::AbridorTeste abridor;
     std::unique_ptr<MainApp> app;
     const QString tela = QStringLiteral("odontogramapage");
 
@@ -26,6 +28,7 @@ struct Odonto {
     }
     MainApp& iniciar() {
         app = std::make_unique<MainApp>(base.caminho());
+        app->_abridor = abridor.comando();
         app->iniciar();
         apoio::esperar(60);
         return *app;

@@ -4,6 +4,7 @@
 
 #include "clinica_desktop/widgets/rotulo_nome.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
@@ -260,22 +261,33 @@ TEST(PacienteOdonto, TrocarDePacienteLimpaOMapa) {
 TEST(PacienteOdonto, AbrirPasta) {
     Odonto o;
     o.app->odonto_selecionar_paciente(QStringLiteral("ana"));
-    // An opener that records its argument stands in for the system's.
-    const QString registro = o.base.em(QStringLiteral("aberto.txt"));
-    const QString abridor = o.base.em(QStringLiteral("abridor.sh"));
-    o.base.escrever(QStringLiteral("abridor.sh"), QStringLiteral("#!/bin/sh\nprintf '%s' \"$1\" > '%1'\n").arg(registro).toUtf8());
-    QFile::setPermissions(abridor, QFile::permissions(abridor) | QFileDevice::ExeOwner);
-    o.app->_odo_abridor = abridor;
+    QSignalSpy fim(o.app.get(), &MainApp::abridor_terminou);
     o.app->odonto_abrir_pasta_paciente_atual();
-    EXPECT_EQ(QString::fromUtf8(o.base.ler(QStringLiteral("aberto.txt"))),
-              storage::patient_folder(o.base.caminho(), QStringLiteral("ana")));
+    ASSERT_TRUE(apoio::esperar_sinais(fim));
+    const QString pasta = storage::patient_folder(o.base.caminho(), QStringLiteral("ana"));
+    EXPECT_EQ(o.abridor.abertos(), QStringList{pasta});
 
-    // An opener that fails: logged and told, never thrown.
-    o.app->_odo_abridor = o.base.em(QStringLiteral("nao_existe.sh"));
-    testing::internal::CaptureStdout();
-    o.app->odonto_abrir_pasta_paciente_atual();
-    const std::string saida = testing::internal::GetCapturedStdout();
-    EXPECT_NE(saida.find("[ODO] Falha ao abrir a pasta do paciente: "), std::string::npos) << saida;
+    // Openers that fail, at once or once ended: logged and told with the folder's place,
+    // never thrown.
+    apoio::AbridorTeste sem_gerenciador(3);
+    for (const QString& abridor : {o.base.em(QStringLiteral("nao_existe.sh")), sem_gerenciador.comando()}) {
+        SCOPED_TRACE(abridor.toStdString());
+        o.app->_abridor = abridor;
+        fim.clear();
+        testing::internal::CaptureStdout();
+        o.app->odonto_abrir_pasta_paciente_atual();
+        ASSERT_TRUE(apoio::esperar_sinais(fim));
+        const std::string saida = testing::internal::GetCapturedStdout();
+        EXPECT_NE(saida.find("[ODO] Falha ao abrir a pasta do paciente: "), std::string::npos) << saida;
+        QStringList vistos;
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w->objectName() != QLatin1String("popup_mensagem") || !w->isVisible()) continue;
+            vistos << w->findChild<QLabel*>(QStringLiteral("popup_msg"))->text();
+            w->close();
+        }
+        EXPECT_EQ(vistos, QStringList{QStringLiteral("Não foi possível abrir a pasta do paciente.\nEla fica em:\n") +
+                                      QDir::toNativeSeparators(pasta)});
+    }
 }
 
 TEST(DentesAnotados, MarcadorETrilhoSeguemAsAnotacoes) {

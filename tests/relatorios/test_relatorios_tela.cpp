@@ -1,6 +1,7 @@
 // The treatment history in the real program: gathering by patient, the active-patient
 // slots, the failures and their messages, and the send/print popup with its three choices.
 
+#include "abridor_teste.h"
 #include "apoio.h"
 #include "clinica_desktop/core/json_io.h"
 #include "clinica_desktop/dialogos/ficha_popup.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -42,9 +44,8 @@ protected:
         app->build();
         apoio::esperar(30);
         // Instead of the system's viewer: a script that notes each file it is asked to open.
-        base.escrever("abridor.sh", "#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/abertos.txt\"\n");
-        QFile::setPermissions(base.em("abridor.sh"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        app->_abridor_arquivos = base.em("abridor.sh");
+        app->_abridor = abridor.comando();
+        fim = std::make_unique<QSignalSpy>(app.get(), &MainApp::abridor_terminou);
     }
     void TearDown() override {
         fechar_popups();
@@ -56,8 +57,12 @@ protected:
     void registro(const QString& slug, const QString& nome, const QByteArray& json) {
         base.escrever("dados_local/pacientes/" + slug + "/odontograma/" + nome, json);
     }
-    QStringList abertos() const {
-        return QString::fromUtf8(base.ler("abertos.txt")).split('\n', Qt::SkipEmptyParts);
+    QStringList abertos() const { return abridor.abertos(); }
+    // Waits for the one opener started since the last wait to end (the program never does).
+    void esperar_abridor() {
+        ASSERT_TRUE(apoio::esperar_sinais(*fim)) << "the opener did not end";
+        EXPECT_EQ(fim->count(), 1);
+        fim->clear();
     }
     QStringList pdfs(const QString& slug) const {
         return QDir(base.em("dados_local/pacientes/" + slug)).entryList({"ficha_tratamento_*.pdf"});
@@ -71,7 +76,9 @@ protected:
     }
 
     apoio::BaseTemporaria base;
+    apoio::AbridorTeste abridor;
     std::unique_ptr<MainApp> app;
+    std::unique_ptr<QSignalSpy> fim;
 };
 
 TEST_F(Relatorios, HistoryOfAPatientMakesItActiveEverywhere) {
@@ -193,7 +200,7 @@ TEST_F(Relatorios, PopupChoicesGenerateAndOpenOnce) {
                           {"btn_ficha_whatsapp", "whatsapp", "[FICHA] paciente ativo (whatsapp): ana"}};
     QStringList textos;
     for (const Caso& c : casos) {
-        base.remover("abertos.txt");
+        abridor.esquecer();
         QString log = log_de([&] { app->abrir_popup_ficha("ana"); });
         EXPECT_TRUE(log.contains("[APP] abrir_popup_ficha paciente: ana\n"));
         EXPECT_TRUE(log.contains("[POPUP] paciente recebido: ana\n"));
@@ -210,6 +217,7 @@ TEST_F(Relatorios, PopupChoicesGenerateAndOpenOnce) {
         EXPECT_TRUE(log.contains(QStringLiteral("[POPUP] ação: %1\n").arg(c.modo)));
         EXPECT_TRUE(log.contains("[POPUP] paciente usado: ana\n"));
         EXPECT_TRUE(log.contains(QString(c.linha_acao) + "\n")) << log.toStdString();
+        esperar_abridor();
         const QStringList a = abertos();
         ASSERT_EQ(a.size(), 1) << c.modo;
         EXPECT_TRUE(a[0].endsWith(".pdf"));
@@ -225,6 +233,7 @@ TEST_F(Relatorios, NoPatientChosenPrintsTheSemNomeFolder) {
     EXPECT_EQ(popup->paciente_slug, "sem_nome");
     popup->_acao("imprimir");
     EXPECT_EQ(pdfs("sem_nome").size(), 1);
+    esperar_abridor();
     EXPECT_EQ(abertos().size(), 1);
     // The popup keeps its slug when the active patient changes afterwards.
     app->_odo_paciente_atual = "beto";
@@ -245,12 +254,72 @@ TEST_F(Relatorios, EscapeClosesThePopupWithoutAReport) {
     EXPECT_TRUE(abertos().empty());
 }
 
-TEST_F(Relatorios, OpenerFailureIsLoggedAndTheFileStays) {
-    app->_abridor_arquivos = base.em("nao_existe.sh");
-    const QString log = log_de([&] { app->_acao_enviar_email_ficha("ana"); });
-    EXPECT_TRUE(log.contains("[POPUP] Falha ao abrir arquivo: ")) << log.toStdString();
+// The opener is never waited for: on a desktop xdg-open does not recognise, it runs the viewer
+// itself and ends only when the viewer is closed.
+TEST_F(Relatorios, TheWindowNeverWaitsForTheOpener) {
+    const QString fifo = base.em("liberar");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    base.escrever("visualizador.sh", QStringLiteral("#!/bin/sh\nread x < '%1'\n").arg(fifo).toUtf8());
+    QFile::setPermissions(base.em("visualizador.sh"), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    app->_abridor = base.em("visualizador.sh");
+    app->_acao_imprimir_ficha("ana");
+    // Back while the viewer is still open.
     EXPECT_EQ(pdfs("ana").size(), 1);
+    EXPECT_EQ(fim->count(), 0);
+    apoio::esperar(50);
+    EXPECT_EQ(fim->count(), 0);
     EXPECT_TRUE(alertas().empty());
+    // The viewer is closed: nothing to tell.
+    QFile liberar(fifo);
+    ASSERT_TRUE(liberar.open(QIODevice::WriteOnly));
+    liberar.write("\n");
+    liberar.close();
+    esperar_abridor();
+    EXPECT_TRUE(alertas().empty());
+}
+
+// A PDF that cannot be opened stays in the patient folder, and the user is told where; when the
+// opener runs at all, "Abrir pasta" opens that folder.
+TEST_F(Relatorios, UnopenedFileTellsWhereItIs) {
+    const QString pasta = QFileInfo(base.em("dados_local/pacientes/ana")).absoluteFilePath();
+    const struct {
+        const char* nome;
+        bool abridor_existe;
+    } casos[] = {{"no application for the file", true}, {"no opener at all", false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        apoio::AbridorTeste sem_aplicativo(3);  // xdg-open's code for "no application"
+        app->_abridor = c.abridor_existe ? sem_aplicativo.comando() : base.em("nao_existe.sh");
+        QString log = log_de([&] {
+            app->_acao_enviar_email_ficha("ana");
+            esperar_abridor();
+        });
+        EXPECT_TRUE(log.contains("[POPUP] Falha ao abrir arquivo: ")) << log.toStdString();
+        const QStringList feitos = pdfs("ana");
+        ASSERT_FALSE(feitos.isEmpty());
+        const QString pdf = QDir(pasta).filePath(feitos.last());
+        const auto vistos = alertas();
+        ASSERT_EQ(vistos.size(), 1u);
+        EXPECT_EQ(vistos[0].first, "Ficha");
+        EXPECT_EQ(vistos[0].second, "O arquivo foi salvo, mas nenhum aplicativo deste computador conseguiu abri-lo.\n"
+                                    "Ele está em:\n" + QDir::toNativeSeparators(pdf));
+        QPushButton* abrir_pasta = nullptr;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "popup_mensagem" && w->isVisible())
+                abrir_pasta = w->findChild<QPushButton*>("popup_acao");
+        if (!c.abridor_existe) {
+            EXPECT_EQ(abrir_pasta, nullptr) << "the same opener could not open the folder either";
+            fechar_popups();
+            continue;
+        }
+        ASSERT_NE(abrir_pasta, nullptr);
+        EXPECT_EQ(abrir_pasta->text(), "Abrir pasta");
+        sem_aplicativo.definir_codigo(0);  // a file manager for folders
+        abrir_pasta->click();
+        esperar_abridor();
+        EXPECT_EQ(sem_aplicativo.abertos(), (QStringList{pdf, pasta}));
+        EXPECT_TRUE(alertas().empty());
+    }
 }
 
 }  // namespace

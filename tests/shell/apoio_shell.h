@@ -1,5 +1,6 @@
 #pragma once
 
+#include "abridor_teste.h"
 #include "apoio.h"
 #include "clinica_desktop/main_app.h"
 
@@ -12,6 +13,7 @@
 // A started clinic program on a temporary resource base, with its deferred set-ups run.
 struct AppTeste {
     apoio::BaseTemporaria base;
+    apoio::AbridorTeste abridor;
     std::unique_ptr<MainApp> app;
 
     explicit AppTeste(const char* prefs = nullptr) {
@@ -19,6 +21,7 @@ struct AppTeste {
     }
     MainApp& iniciar() {
         app = std::make_unique<MainApp>(base.caminho());
+        app->_abridor = abridor.comando();
         app->iniciar();
         apoio::esperar(30);
         return *app;

@@ -37,15 +37,11 @@ TEST(Ajuda, AbreOIndiceDoManualComOAbridorDoSistema) {
                      std::to_string(c.saida_abridor));
         AppTeste t(c.prefs);
         if (c.com_manual) t.base.escrever(QStringLiteral("manual/index.html"), "<html></html>");
-        // Instead of the system's opener: a script that notes what it is asked to open.
-        t.base.escrever(QStringLiteral("abridor.sh"),
-                        QStringLiteral("#!/bin/sh\necho \"$1\" >> \"$(dirname \"$0\")/abertos.txt\"\nexit %1\n")
-                            .arg(c.saida_abridor)
-                            .toUtf8());
-        QFile::setPermissions(t.base.em(QStringLiteral("abridor.sh")),
-                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        // Instead of the system's opener: the fixture's stand-in, which notes what it is asked
+        // to open and ends as the system's would.
+        t.abridor.definir_codigo(c.saida_abridor);
         MainApp& app = t.iniciar();
-        app._abridor_arquivos = t.base.em(QStringLiteral("abridor.sh"));
+        QSignalSpy fim(&app, &MainApp::abridor_terminou);
 
         QAbstractButton* ajuda = t.botao(QStringLiteral("menupage"), QStringLiteral("btn_menu_ajuda"));
         ASSERT_NE(ajuda, nullptr);
@@ -54,10 +50,10 @@ TEST(Ajuda, AbreOIndiceDoManualComOAbridorDoSistema) {
         EXPECT_EQ(ajuda->property("class").toString(), QStringLiteral("menu"));
         EXPECT_EQ(ajuda->height(), 48);
         ajuda->click();
-        apoio::esperar(30);
+        // The opener's end is waited for: the window itself never waits for it.
+        if (c.com_manual) ASSERT_TRUE(apoio::esperar_sinais(fim));
 
-        const QStringList abertos =
-            QString::fromUtf8(t.base.ler(QStringLiteral("abertos.txt"))).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        const QStringList abertos = t.abridor.abertos();
         if (c.com_manual)
             EXPECT_EQ(abertos, QStringList{QDir(t.base.caminho()).filePath(QStringLiteral("manual/index.html"))});
         else

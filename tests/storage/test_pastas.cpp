@@ -6,7 +6,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <chrono>
+#include <future>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -127,6 +130,18 @@ TEST(Pastas, CarimboDeTempo) {
     EXPECT_TRUE(lido >= antes && lido <= QDateTime::currentDateTime()) << storage::_iso_now().toStdString();
 }
 
+// How the opener ended, as reported from the thread that waits for it.
+struct FimDoAbridor {
+    std::promise<QString> prometido;
+    std::future<QString> fim = prometido.get_future();
+    std::function<void(const QString&)> avisar() {
+        return [this](const QString& falha) { prometido.set_value(falha); };
+    }
+    bool terminou(std::chrono::milliseconds ms = std::chrono::seconds(10)) {
+        return fim.wait_for(ms) == std::future_status::ready;
+    }
+};
+
 TEST(Abrir, CaminhoComEspacosEAspasChegaComoUmArgumento) {
     apoio::BaseTemporaria base(false);
     // A stand-in opener that records each argument it gets on its own line.
@@ -139,18 +154,45 @@ TEST(Abrir, CaminhoComEspacosEAspasChegaComoUmArgumento) {
     QFile::setPermissions(abridor, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 
     const QString alvo = base.em(QStringLiteral("Pasta do \"João\" $(touch x); 'a'.pdf"));
-    storage::open_in_explorer(alvo, abridor);
+    FimDoAbridor fim;
+    storage::open_in_explorer(alvo, abridor, fim.avisar());
+    ASSERT_TRUE(fim.terminou());
+    EXPECT_EQ(fim.fim.get(), QString());
     EXPECT_EQ(QString::fromUtf8(base.ler(QStringLiteral("args.txt"))), alvo + QLatin1Char('\n'));
     EXPECT_FALSE(base.existe(QStringLiteral("x")));
 }
 
+// An opener that cannot be started fails at once; one that ends with a failure (xdg-open's 3:
+// no application for the file) reports it once it has ended.
 TEST(Abrir, FalhaDoAbridorChegaAoChamador) {
     apoio::BaseTemporaria base(false);
     EXPECT_THROW(storage::open_in_explorer(base.caminho(), base.em(QStringLiteral("nao_existe.sh"))),
                  storage::ErroArquivo);
     base.escrever(QStringLiteral("falha.sh"), "#!/bin/sh\nexit 3\n");
     QFile::setPermissions(base.em(QStringLiteral("falha.sh")), QFile::ReadOwner | QFile::ExeOwner);
-    EXPECT_THROW(storage::open_in_explorer(base.caminho(), base.em(QStringLiteral("falha.sh"))), storage::ErroArquivo);
+    FimDoAbridor fim;
+    EXPECT_NO_THROW(storage::open_in_explorer(base.caminho(), base.em(QStringLiteral("falha.sh")), fim.avisar()));
+    ASSERT_TRUE(fim.terminou());
+    EXPECT_TRUE(fim.fim.get().endsWith(QStringLiteral("falha.sh terminou com código 3")));
+}
+
+// The opener is not waited for: xdg-open can run the viewer itself and end only when it closes.
+TEST(Abrir, NaoEsperaOAbridorTerminar) {
+    apoio::BaseTemporaria base(false);
+    const QString fifo = base.em(QStringLiteral("liberar"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    base.escrever(QStringLiteral("visualizador.sh"), QStringLiteral("#!/bin/sh\nread x < '%1'\n").arg(fifo).toUtf8());
+    QFile::setPermissions(base.em(QStringLiteral("visualizador.sh")), QFile::ReadOwner | QFile::ExeOwner);
+    FimDoAbridor fim;
+    storage::open_in_explorer(base.caminho(), base.em(QStringLiteral("visualizador.sh")), fim.avisar());
+    // Back while the "viewer" is still open.
+    EXPECT_FALSE(fim.terminou(std::chrono::milliseconds(50)));
+    QFile liberar(fifo);
+    ASSERT_TRUE(liberar.open(QIODevice::WriteOnly));
+    liberar.write("\n");
+    liberar.close();
+    ASSERT_TRUE(fim.terminou());
+    EXPECT_EQ(fim.fim.get(), QString());
 }
 
 }  // namespace

@@ -286,7 +286,7 @@ int main(int argc, char** argv) {
     preparar_dados(base);
 
     auto app = std::make_unique<MainApp>(base);
-    app->_abridor_arquivos = QStringLiteral("true");
+    app->_abridor = QStringLiteral("true");
     app->iniciar();
     QWidget* janela = app->janela();
     janela->move(0, 0);
