@@ -72,6 +72,9 @@ void ExeBridge::_posicionar(const std::optional<plataforma::Retangulo>& r) {
 
     hwnd = achada;
     janelas().restaurar(achada);
+    if (janela_dona) {
+        if (const plataforma::JanelaId dona = janela_dona()) janelas().manter_acima_de(achada, dona);
+    }
 
     if (r) {
         _colocar_e_confirmar(achada, *r, false);
@@ -85,6 +88,8 @@ void ExeBridge::_posicionar(const std::optional<plataforma::Retangulo>& r) {
     const int x = static_cast<int>(std::floor((tela_l - agora.largura) / 2.0));
     const int y = static_cast<int>(std::floor((tela_a - agora.altura) / 2.0));
     _colocar_e_confirmar(achada, {x, y, agora.largura, agora.altura}, false);
+    // Opened on purpose in the middle of the screen: in front, where the user looks.
+    janelas().trazer_para_frente(achada);
     comum::log_linha(QStringLiteral("[EXE] Janela centralizada em (%1, %2)").arg(x).arg(y));
 }
 

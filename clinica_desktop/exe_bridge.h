@@ -48,6 +48,10 @@ public:
     // The same end, logging a failed kill.
     void encerrar_forcado() noexcept;
 
+    // The clinic window the calculator is kept above (0 or unset: none). Read at every
+    // placement, so the calculator never hides behind the window it works beside.
+    std::function<plataforma::JanelaId()> janela_dona;
+
     // The calculator this bridge started; all empty when there is none.
     std::unique_ptr<plataforma::Processo> process;
     std::optional<plataforma::Pid> pid;

@@ -16,6 +16,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
@@ -89,6 +90,13 @@ MainApp::MainApp(QString base, QObject* parent)
             break;
         }
     });
+    // The calculator stays above this window: its native handle, where the bridge drives
+    // windows of the same system (X11, Windows).
+    exe_bridge.janela_dona = [this]() -> plataforma::JanelaId {
+        const QString sistema = QGuiApplication::platformName();
+        if (!m_janela || (sistema != QLatin1String("xcb") && sistema != QLatin1String("windows"))) return 0;
+        return static_cast<plataforma::JanelaId>(m_janela->winId());
+    };
 }
 
 MainApp::~MainApp() {

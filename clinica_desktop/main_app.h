@@ -420,6 +420,8 @@ private:
     // The side menu's calculator panel shows while a calculator is really running (its
     // window found, its process alive), and hides again once it is not.
     void _atualizar_painel_orcamento();
+    // The budget screen's switch set to the mode, without switching it.
+    void _mostrar_modo_orcamento();
     // The cart as a list of {descricao, valor} maps, for the budget screen.
     QVariantList _procedimentos_variant() const;
     void atualizar_resultado();

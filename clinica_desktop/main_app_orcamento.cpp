@@ -91,16 +91,33 @@ void MainApp::_atualizar_painel_orcamento() {
     const bool rodando = exe_bridge.hwnd && exe_bridge.process && exe_bridge.process->rodando();
     if (QWidget* painel = _w(QStringLiteral("menupage"), QStringLiteral("painel_orcamento_menu")))
         painel->setVisible(rodando);
-    // A calculator closed by hand ends without a word to us: look again every second while
+    // A calculator that was placed and has ended while the bridge still knows it was closed
+    // by its own window (we forget every calculator we end): the budget mode follows, so
+    // switching on again starts a new one. A start that failed or a forced end leave the
+    // mode as it was.
+    if (!rodando && _orcamento_ativo && exe_bridge.hwnd && exe_bridge.process) {
+        comum::log_linha(QStringLiteral("[EXE] Quelvara fechado na própria janela"));
+        _orcamento_ativo = false;
+        _mostrar_modo_orcamento();
+    }
+    // A calculator closed by hand ends without a word to us: look again twice a second while
     // the panel shows, so it never offers to close a calculator that is gone.
     if (rodando) {
         if (!_vigia_calculadora) {
             _vigia_calculadora = new QTimer(this);
             connect(_vigia_calculadora, &QTimer::timeout, this, &MainApp::_atualizar_painel_orcamento);
         }
-        if (!_vigia_calculadora->isActive()) _vigia_calculadora->start(1000);
+        if (!_vigia_calculadora->isActive()) _vigia_calculadora->start(500);
     } else if (_vigia_calculadora) {
         _vigia_calculadora->stop();
+    }
+}
+
+void MainApp::_mostrar_modo_orcamento() {
+    // The budget screen's switch shows the mode: set it without switching again.
+    if (auto* chave = w<QAbstractButton>(QStringLiteral("orcamentopage"), QStringLiteral("chk_modo_orcamento"))) {
+        const QSignalBlocker bloqueio(chave);
+        chave->setChecked(_orcamento_ativo);
     }
 }
 
@@ -175,11 +192,7 @@ void MainApp::fechar_orcamento() {
     }
     _orcamento_ativo = false;
     _atualizar_painel_orcamento();
-    // The budget screen's switch shows the mode: turn it off without switching again.
-    if (auto* chave = w<QAbstractButton>(QStringLiteral("orcamentopage"), QStringLiteral("chk_modo_orcamento"))) {
-        const QSignalBlocker bloqueio(chave);
-        chave->setChecked(false);
-    }
+    _mostrar_modo_orcamento();
 }
 
 void MainApp::_encerrar_exe_definitivo() {

@@ -50,6 +50,12 @@ public:
     void mover(JanelaId janela, const Retangulo& r);
     // Width and height of the primary screen in pixels (GetSystemMetrics 0 and 1).
     void tamanho_tela(int& largura, int& altura);
+    // Keeps `janela` above `dona` (a window of this program) for as long as both exist: the
+    // window manager raises it with `dona` and never puts `dona` over it. WM_TRANSIENT_FOR
+    // under X11, the owner window on Windows.
+    void manter_acima_de(JanelaId janela, JanelaId dona);
+    // Raises `janela` above every other window and gives it the focus.
+    void trazer_para_frente(JanelaId janela);
 
     struct Dados;
 

@@ -20,5 +20,7 @@ Retangulo Janelas::retangulo(JanelaId) { indisponivel(); }
 void Janelas::posicionar_e_mostrar(JanelaId, const Retangulo&) { indisponivel(); }
 void Janelas::mover(JanelaId, const Retangulo&) { indisponivel(); }
 void Janelas::tamanho_tela(int&, int&) { indisponivel(); }
+void Janelas::manter_acima_de(JanelaId, JanelaId) { indisponivel(); }
+void Janelas::trazer_para_frente(JanelaId) { indisponivel(); }
 
 }  // namespace plataforma

@@ -72,6 +72,23 @@ void Janelas::mover(JanelaId janela, const Retangulo& r) {
     if (!MoveWindow(hwnd_de(janela), r.x, r.y, r.largura, r.altura, TRUE)) falhar("MoveWindow");
 }
 
+void Janelas::manter_acima_de(JanelaId janela, JanelaId dona) {
+    HWND h = hwnd_de(janela);
+    exigir_janela(h);
+    // An owned window always stays above its owner and is minimised with it.
+    SetLastError(0);
+    if (!SetWindowLongPtrW(h, GWLP_HWNDPARENT, static_cast<LONG_PTR>(dona)) && GetLastError() != 0)
+        falhar("SetWindowLongPtr");
+}
+
+void Janelas::trazer_para_frente(JanelaId janela) {
+    HWND h = hwnd_de(janela);
+    exigir_janela(h);
+    if (!SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW)) falhar("SetWindowPos");
+    // Granted while this program has the focus, as it has right after the user's click.
+    SetForegroundWindow(h);
+}
+
 void Janelas::tamanho_tela(int& largura, int& altura) {
     largura = GetSystemMetrics(SM_CXSCREEN);
     altura = GetSystemMetrics(SM_CYSCREEN);

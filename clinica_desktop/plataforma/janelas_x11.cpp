@@ -33,6 +33,7 @@ struct Janelas::Dados {
     Atom supporting_wm = 0;
     Atom supported = 0;
     Atom posicionada = 0;
+    Atom ativa = 0;
 };
 
 namespace {
@@ -250,6 +251,7 @@ Janelas::Janelas() : d(std::make_unique<Dados>()) {
     d->supporting_wm = XInternAtom(d->dpy, "_NET_SUPPORTING_WM_CHECK", False);
     d->supported = XInternAtom(d->dpy, "_NET_SUPPORTED", False);
     d->posicionada = XInternAtom(d->dpy, comum::kMarcaPosicionada, False);
+    d->ativa = XInternAtom(d->dpy, "_NET_ACTIVE_WINDOW", False);
 }
 
 Janelas::~Janelas() {
@@ -316,6 +318,29 @@ void Janelas::mover(JanelaId janela, const Retangulo& r) {
     aplicar(*d, w, r);
     if (armadilha.falhou()) janela_sumiu();
     esperar_retangulo(*d, w, r);
+}
+
+void Janelas::manter_acima_de(JanelaId janela, JanelaId dona) {
+    if (!d->dpy) throw ErroJanela("Sem conexão com o servidor X");
+    Armadilha armadilha(d->dpy);
+    // A window manager reads the hint whenever it changes, also on a window already shown.
+    XSetTransientForHint(d->dpy, static_cast<Window>(janela), static_cast<Window>(dona));
+    if (armadilha.falhou()) janela_sumiu();
+}
+
+void Janelas::trazer_para_frente(JanelaId janela) {
+    if (!d->dpy) throw ErroJanela("Sem conexão com o servidor X");
+    Armadilha armadilha(d->dpy);
+    const auto w = static_cast<Window>(janela);
+    if (gerenciador_presente(*d)) {
+        // Asked as a pager does (source 2), which a window manager grants without the focus
+        // stealing checks it applies to programs.
+        mensagem_raiz(*d, w, d->ativa, 2, CurrentTime, 0, 0, 0);
+    } else {
+        XRaiseWindow(d->dpy, topo_de(*d, w));
+        XSetInputFocus(d->dpy, w, RevertToParent, CurrentTime);
+    }
+    if (armadilha.falhou()) janela_sumiu();
 }
 
 void Janelas::tamanho_tela(int& largura, int& altura) {

@@ -6,6 +6,7 @@
 #include "clinica_desktop/main_app.h"
 #include "x11_teste.h"
 
+#include <QAbstractButton>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -188,15 +189,28 @@ TEST_P(ModoOrcamentoFalhas, ArquivoAusenteRegistraEManteOModo) {
 }
 
 // The menu's panel offers to close a calculator only while one really runs: after a start,
-// not after it ended by itself, nor once the mode is off.
+// not after it ended by itself, nor once the mode is off. A calculator closed by its own
+// window turns the budget mode and its switch off, so switching on starts a new one.
 TEST_P(ModoOrcamentoFalhas, PainelDoMenuSoComCalculadoraRodando) {
     EXPECT_FALSE(painel_visivel());
-    ligar();
+    auto* chave = app->w<QAbstractButton>(QStringLiteral("orcamentopage"), QStringLiteral("chk_modo_orcamento"));
+    ASSERT_TRUE(chave);
+    chave->setChecked(true);  // the switch itself turns the mode on
+    esperar_ate([&] { return app->exe_bridge.hwnd.has_value(); }, 15000);
     EXPECT_TRUE(painel_visivel());
-    ::kill(static_cast<pid_t>(*app->exe_bridge.pid), SIGKILL);
+    const auto primeiro = *app->exe_bridge.pid;
+    CaptureStdout();
+    ::kill(static_cast<pid_t>(primeiro), SIGTERM);
     EXPECT_TRUE(esperar_ate([&] { return !painel_visivel(); }, 3000));
-    EXPECT_TRUE(app->_orcamento_ativo);  // the mode records what was asked
+    EXPECT_TRUE(QString::fromStdString(GetCapturedStdout()).contains(QStringLiteral("[EXE] Quelvara fechado na própria janela\n")));
+    EXPECT_FALSE(app->_orcamento_ativo);
+    EXPECT_FALSE(chave->isChecked());
 
+    chave->setChecked(true);
+    esperar_ate([&] { return app->exe_bridge.pid && *app->exe_bridge.pid != primeiro && app->exe_bridge.hwnd; }, 15000);
+    ASSERT_TRUE(app->exe_bridge.pid);
+    EXPECT_NE(*app->exe_bridge.pid, primeiro);
+    EXPECT_TRUE(painel_visivel());
     app->set_modo_orcamento(false);
     ligar();
     EXPECT_TRUE(painel_visivel());
