@@ -170,6 +170,10 @@ QWidget* MainApp::build() {
             // a screen brought there some other way.
             construir_tela(sm->widget(i));
             marcar_menu_atual();
+            // The registry's footer shows the settings as they are now (saved here since,
+            // or on another computer of the clinic).
+            if (sm->widget(i) && sm->widget(i)->objectName() == QLatin1String("cadastrospage"))
+                _cad_rodape_se_construido();
         });
     }
 

@@ -398,6 +398,13 @@ private:
     QString _cad_base_dir() const;
     // Rebuilds lista_pacientes with one button per slug.
     void _cad_preencher_lista_pacientes(const QStringList& nomes);
+    // Fills the footer again when the registry screen is built and the settings changed
+    // since it was last filled (cheap otherwise: the files' sizes and times are compared).
+    void _cad_rodape_se_construido();
+    // The settings files as the footer last showed them (empty: fill again), and the last
+    // failure it reported (so one unreadable file is reported once, not at every look).
+    QString _cad_rodape_assinatura;
+    mutable QString _cad_rodape_falha;
     // -- clinic settings
     void _wire_config_page();
     // Reads the clinic's settings file only to report it when unreadable, as loading the form

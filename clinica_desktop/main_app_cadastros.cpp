@@ -194,13 +194,41 @@ void MainApp::cad_limpar() {
     _cad_paciente_sel.clear();
 }
 
+namespace {
+// What the footer is made from, as sizes and modification times: when it has not changed,
+// the footer already shows it.
+QString assinatura_rodape(const QString& cfg_path, const QString& logo_path) {
+    QString s;
+    for (const QString& p : {cfg_path, logo_path}) {
+        const QFileInfo f(p);
+        s += f.exists() ? QStringLiteral("%1:%2;").arg(f.size()).arg(f.lastModified().toMSecsSinceEpoch())
+                        : QStringLiteral("-;");
+    }
+    return s;
+}
+}  // namespace
+
 void MainApp::_cad_verificar_rodape() const {
     try {
         config_clinica::ler_config(
             storage::caminho_dados(m_base, {QStringLiteral("config"), QStringLiteral("clinica.json")}));
+        _cad_rodape_falha.clear();
     } catch (const std::exception& e) {
-        comum::log_linha(QStringLiteral("[CAD_FOOTER] Falha ao aplicar rodapé: %1").arg(QString::fromUtf8(e.what())));
+        const QString falha = QString::fromUtf8(e.what());
+        if (falha != _cad_rodape_falha)
+            comum::log_linha(QStringLiteral("[CAD_FOOTER] Falha ao aplicar rodapé: %1").arg(falha));
+        _cad_rodape_falha = falha;
     }
+}
+
+void MainApp::_cad_rodape_se_construido() {
+    const QWidget* t = buscar_tela(kTela);
+    if (!t || m_layouts->pendente(t)) return;
+    const QString cfg_path = storage::caminho_dados(m_base, {QStringLiteral("config"), QStringLiteral("clinica.json")});
+    const QString logo_path =
+        storage::caminho_dados(m_base, {QStringLiteral("config"), QStringLiteral("logo"), QStringLiteral("logo.png")});
+    if (assinatura_rodape(cfg_path, logo_path) == _cad_rodape_assinatura) return;
+    _apply_cadastros_footer();
 }
 
 void MainApp::_apply_cadastros_footer() {
@@ -208,10 +236,13 @@ void MainApp::_apply_cadastros_footer() {
     try {
         const QString cfg_path =
             storage::caminho_dados(m_base, {QStringLiteral("config"), QStringLiteral("clinica.json")});
+        const QString logo_path = storage::caminho_dados(
+            m_base, {QStringLiteral("config"), QStringLiteral("logo"), QStringLiteral("logo.png")});
+        // Taken before reading, so a change made while reading is seen the next time.
+        const QString assinatura = assinatura_rodape(cfg_path, logo_path);
+        _cad_rodape_assinatura.clear();
         const auto rodape = cadastros::rodape_clinica(config_clinica::ler_config(cfg_path));
         if (auto* logo = um_dos<QLabel>(*this, "ftr_logo", "hdr_logo")) {
-            const QString logo_path = storage::caminho_dados(
-                m_base, {QStringLiteral("config"), QStringLiteral("logo"), QStringLiteral("logo.png")});
             logo->setPixmap(QPixmap());
             if (QFileInfo(logo_path).isFile()) {
                 QPixmap px;
@@ -224,7 +255,14 @@ void MainApp::_apply_cadastros_footer() {
         if (auto* l1 = um_dos<QLabel>(*this, "ftr_clinica", "hdr_clinica")) l1->setText(rodape.linha1);
         if (auto* l2 = um_dos<QLabel>(*this, "ftr_linha2", "hdr_linha2")) l2->setText(rodape.linha2);
         if (auto* l3 = um_dos<QLabel>(*this, "ftr_linha3", "hdr_linha3")) l3->setText(rodape.linha3);
+        _cad_rodape_assinatura = assinatura;
+        _cad_rodape_falha.clear();
     } catch (const std::exception& e) {
-        comum::log_linha(QStringLiteral("[CAD_FOOTER] Falha ao aplicar rodapé: %1").arg(QString::fromUtf8(e.what())));
+        // The same unreadable file is reported once (at start, or at the first look), not
+        // again at every look at the registry.
+        const QString falha = QString::fromUtf8(e.what());
+        if (falha != _cad_rodape_falha)
+            comum::log_linha(QStringLiteral("[CAD_FOOTER] Falha ao aplicar rodapé: %1").arg(falha));
+        _cad_rodape_falha = falha;
     }
 }

@@ -165,6 +165,64 @@ TEST(CadastrosTela, RodapeDaClinica) {
     }
 }
 
+// The footer follows the settings whenever the registry comes into view: saved on the
+// settings screen after the registry was first shown, or written by another computer of the
+// clinic. An unreadable settings file is reported once, not at every look.
+TEST(CadastrosTela, RodapeSegueAsConfiguracoes) {
+    Cadastros t;
+    t.app.mudar_tela(kTela);
+    EXPECT_EQ(t.texto("ftr_linha2"), QStringLiteral("Dr(a).   CRO"));
+
+    t.app.mudar_tela(QStringLiteral("configpage"));
+    const QString cfg = QStringLiteral("configpage");
+    t.app.w<QLineEdit>(cfg, QStringLiteral("inp_nome_clinica"))->setText(QStringLiteral("Sorriso"));
+    t.app.w<QLineEdit>(cfg, QStringLiteral("inp_nome_dentista"))->setText(QStringLiteral("Ana"));
+    t.app.w<QLineEdit>(cfg, QStringLiteral("inp_cro"))->setText(QStringLiteral("SP-1"));
+    t.app.config_salvar_form();
+    t.fechar_alertas();
+    t.app.mudar_tela(kTela);
+    EXPECT_EQ(t.texto("ftr_clinica"), QStringLiteral("Sorriso"));
+    EXPECT_EQ(t.texto("ftr_linha2"), QStringLiteral("Dr(a). Ana  CRO SP-1"));
+
+    t.app.mudar_tela(QStringLiteral("agendapage"));
+    t.base.escrever(QStringLiteral("dados_local/config/clinica.json"),
+                    R"({"nome_clinica": "Sorriso Feliz", "nome_dentista": "Bia", "cro": "SP-2", "telefone": "(11) 1"})");
+    t.app.mudar_tela(kTela);
+    EXPECT_EQ(t.texto("ftr_clinica"), QStringLiteral("Sorriso Feliz"));
+    EXPECT_EQ(t.texto("ftr_linha2"), QStringLiteral("Dr(a). Bia  CRO SP-2"));
+    EXPECT_EQ(t.texto("ftr_linha3"), QStringLiteral("(11) 1"));
+
+    t.base.escrever(QStringLiteral("dados_local/config/clinica.json"), "{quebrado");
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < 3; ++i) {
+        t.app.mudar_tela(QStringLiteral("agendapage"));
+        t.app.mudar_tela(kTela);
+    }
+    const QString log = QString::fromStdString(testing::internal::GetCapturedStdout());
+    EXPECT_EQ(log.count(QStringLiteral("[CAD_FOOTER] Falha ao aplicar rodapé: ")), 1) << log.toStdString();
+    EXPECT_EQ(t.texto("ftr_clinica"), QStringLiteral("Sorriso Feliz"));
+}
+
+// An unreadable settings file at start: one line, though the start checks it and the registry
+// reads it again when first shown.
+TEST(CadastrosTela, RodapeIlegivelNoInicioUmaLinhaSo) {
+    apoio::BaseTemporaria base;
+    base.escrever(QStringLiteral("dados_local/config/clinica.json"), "{quebrado");
+    base.escrever(QStringLiteral("dados_local/config/app_prefs.json"), R"({"ambiente": "recepcao", "remember_last": true})");
+    testing::internal::CaptureStdout();
+    {
+        apoio::AbridorTeste abridor;
+        MainApp app(base.caminho());
+        app._abridor = abridor.comando();
+        app.iniciar();
+        apoio::esperar(50);
+        app.mudar_tela(kTela);
+        apoio::esperar(20);
+    }
+    const QString log = QString::fromStdString(testing::internal::GetCapturedStdout());
+    EXPECT_EQ(log.count(QStringLiteral("[CAD_FOOTER] Falha ao aplicar rodapé: ")), 1) << log.toStdString();
+}
+
 TEST(CadastrosTela, ExportaAtendimentoParaPdf) {
     Cadastros t;
     QSignalSpy fim(&t.app, &MainApp::abridor_terminou);
