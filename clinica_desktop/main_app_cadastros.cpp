@@ -16,6 +16,9 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <QPushButton>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -132,13 +135,33 @@ void MainApp::_cad_exportar_pdf_from_json(const QString& json_path) {
         if (!QFileInfo(png).isFile()) {
             png.clear();
             const QString odo = QStringLiteral("odontogramapage");
-            QWidget* mapa = tela(odo) ? _w(odo, QStringLiteral("mapa_area")) : nullptr;
+            QWidget* tela_odo = tela(odo);
+            QWidget* mapa = tela_odo ? _w(odo, QStringLiteral("mapa_area")) : nullptr;
             if (mapa) {
+                // A chart screen never shown (the reception exports from here) has never been
+                // laid out: for the picture it is brought in at the window's size, fitted, and
+                // the screen in view put back, with the window's painting held meanwhile.
+                QWidget* em_vista = sm ? sm->currentWidget() : nullptr;
+                const bool trocar = em_vista && em_vista != tela_odo && m_janela && m_janela->isVisible();
+                const QPointer<QWidget> foco = QApplication::focusWidget();
+                if (trocar) {
+                    m_janela->setUpdatesEnabled(false);
+                    const QSignalBlocker sem_aviso(sm);
+                    sm->setCurrentWidget(tela_odo);
+                    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+                    _reposition_all();
+                }
                 const QString tmp = pasta.filePath(QStringLiteral("tmp_export_snapshot.png"));
                 auto mostrar_pontos = [this](bool v) { toggle_hotspots(v); };
-                if (storage::snapshot_png(mapa, _w(odo, QStringLiteral("overlay_container")), tmp, false,
-                                          mostrar_pontos))
-                    png = tmp;
+                const bool ok = storage::snapshot_png(mapa, _w(odo, QStringLiteral("overlay_container")), tmp, false,
+                                                      mostrar_pontos);
+                if (trocar) {
+                    const QSignalBlocker sem_aviso(sm);
+                    sm->setCurrentWidget(em_vista);
+                    m_janela->setUpdatesEnabled(true);
+                    if (foco) foco->setFocus();
+                }
+                if (ok) png = tmp;
             }
         }
         if (png.isEmpty()) {

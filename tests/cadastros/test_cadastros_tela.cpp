@@ -281,6 +281,34 @@ TEST(CadastrosTela, AbrirPastaDoPaciente) {
                                                       "Ela fica em:\n") + QDir::toNativeSeparators(pasta)});
 }
 
+// From the reception, with the chart never opened: a record without its picture is drawn at
+// the chart's real size (the size it has on its own screen), and the registry stays in view.
+TEST(CadastrosTela, SemPngDaRecepcaoUsaOTamanhoRealDoOdontograma) {
+    Cadastros t;
+    apoio::esperar(400);  // past the maximising of the start
+    t.app.mudar_tela(kTela);
+    QSignalSpy fim(&t.app, &MainApp::abridor_terminou);
+    const QString rel = t.pac("bia/odontograma/odontograma_20250314_093000.json");
+    t.base.escrever(rel, R"({"paciente": "Bia", "modo": "adulto"})");
+    t.app._cad_exportar_pdf_from_json(t.base.em(rel));
+    ASSERT_TRUE(apoio::esperar_sinais(fim));
+    EXPECT_TRUE(t.alertas().isEmpty());
+    EXPECT_EQ(t.app.tela_atual(), kTela);
+    const QImage foto(t.base.em(t.pac("bia/odontograma/tmp_export_snapshot.png")));
+    ASSERT_FALSE(foto.isNull());
+
+    t.app.mudar_tela(QStringLiteral("odontogramapage"));
+    apoio::esperar(200);
+    const QWidget* mapa = t.app._w(QStringLiteral("odontogramapage"), QStringLiteral("mapa_area"));
+    ASSERT_TRUE(mapa);
+    EXPECT_EQ(foto.size(), mapa->size());
+    // The whole chart picture lies inside the area, as on the screen.
+    const QWidget* figura = t.app._w(QStringLiteral("odontogramapage"), QStringLiteral("img_mapa"));
+    ASSERT_TRUE(figura);
+    EXPECT_TRUE(QRect(mapa->mapToGlobal(QPoint()), mapa->size())
+                    .contains(QRect(figura->mapToGlobal(QPoint()), figura->size())));
+}
+
 TEST(CadastrosTela, SemPngUsaOOdontogramaDaTelaOuAvisa) {
     Cadastros t;
     QSignalSpy fim(&t.app, &MainApp::abridor_terminou);
