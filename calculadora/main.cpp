@@ -12,6 +12,7 @@ int main(int argc, char** argv) {
     // Fonts load on another core while QApplication is made: the first paint ~10% earlier.
     const auto fontes = comum::preparar_fontes();
     QApplication app(argc, argv);
+    comum::instalar_traducoes_qt();
     QApplication::setApplicationName(calculadora::MainApp::title);
     calculadora::MainApp main_app(calculadora::detectar_base());
     if (!main_app.iniciar()) return 1;

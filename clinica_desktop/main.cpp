@@ -15,6 +15,7 @@ int main(int argc, char** argv) {
     // Fonts load on another core while QApplication is made: the first paint ~10% earlier.
     const auto fontes = comum::preparar_fontes();
     QApplication app(argc, argv);
+    comum::instalar_traducoes_qt();
     // Both names make the user's data folder (used when the program's folder is read-only).
     QApplication::setOrganizationName(QStringLiteral("Quelvara"));
     QApplication::setApplicationName(QStringLiteral("clinica_desktop"));

@@ -1,5 +1,10 @@
 #include "comum/inicio.h"
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QLibraryInfo>
+#include <QTranslator>
+
 #ifdef CLINICA_FONTCONFIG
 #include <fontconfig/fontconfig.h>
 #endif
@@ -14,6 +19,19 @@ std::future<void> preparar_fontes() {
 #else
     return {};
 #endif
+}
+
+bool instalar_traducoes_qt() {
+    auto* app = QCoreApplication::instance();
+    if (!app) return false;
+    const QString beside = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations"));
+    for (const QString& pasta : {beside, QLibraryInfo::path(QLibraryInfo::TranslationsPath)}) {
+        auto* traducao = new QTranslator(app);
+        if (traducao->load(QStringLiteral("qtbase_pt_BR"), pasta) && QCoreApplication::installTranslator(traducao))
+            return true;
+        delete traducao;
+    }
+    return false;
 }
 
 }  // namespace comum

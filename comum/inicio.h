@@ -26,4 +26,11 @@ inline constexpr std::launch kEmOutraThread = std::launch::async;
 // Kept because it brings the first paint about 10% earlier (docs/desempenho_inicio.md).
 std::future<void> preparar_fontes();
 
+// Called right after QApplication: installs Qt's own Brazilian Portuguese translations, so its
+// dialogs, context menus and standard buttons read "Abrir", "Copiar", "Cancelar". Looked for in
+// `translations` beside the program (where the Windows folder carries them), then where Qt
+// keeps its translations (Debian: qt6-translations-l10n). The file is mapped, not read: it
+// costs a fraction of a millisecond. False when none was found (the texts stay in English).
+bool instalar_traducoes_qt();
+
 }  // namespace comum

@@ -4,7 +4,7 @@ set -euo pipefail
 
 PACOTES=(
   build-essential cmake ninja-build pkg-config ccache
-  qt6-base-dev qt6-base-dev-tools qt6-tools-dev libqt6opengl6-dev
+  qt6-base-dev qt6-base-dev-tools qt6-tools-dev libqt6opengl6-dev qt6-translations-l10n
   nlohmann-json3-dev libhpdf-dev libx11-dev libxdamage-dev libgtest-dev libzip-dev libfontconfig-dev
   xvfb xauth x11-utils xdotool openbox poppler-utils fonts-dejavu-core
   g++-mingw-w64-x86-64
