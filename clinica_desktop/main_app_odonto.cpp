@@ -30,6 +30,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
 #include <future>
 
 namespace {
@@ -111,6 +112,32 @@ void colocar(QWidget* w, const odonto::Retangulo& r) {
     QWidget* pai = w->parentWidget();
     const QPoint canto = pai ? pai->mapFrom(janela, q.topLeft()) : q.topLeft();
     w->setGeometry(QRect(canto, q.size()));
+}
+
+// A short note over the chart that the save is done: it goes by itself after a moment and
+// takes no click (a popup would swallow the dentist's next click on the chart).
+void mostrar_aviso_salvo(QWidget* tela, QWidget* mapa) {
+    if (!tela) return;
+    auto* aviso = tela->findChild<QLabel*>(QStringLiteral("odo_aviso_salvo"), Qt::FindDirectChildrenOnly);
+    if (!aviso) {
+        aviso = new QLabel(tela);
+        aviso->setObjectName(QStringLiteral("odo_aviso_salvo"));
+        aviso->setAttribute(Qt::WA_TransparentForMouseEvents);
+        aviso->setAlignment(Qt::AlignCenter);
+        auto* relogio = new QTimer(aviso);
+        relogio->setObjectName(QStringLiteral("odo_aviso_relogio"));
+        relogio->setSingleShot(true);
+        QObject::connect(relogio, &QTimer::timeout, aviso, &QWidget::hide);
+    }
+    aviso->setText(QStringLiteral("Odontograma salvo"));
+    aviso->setAccessibleName(aviso->text());
+    aviso->adjustSize();
+    const QRect area = mapa ? QRect(mapa->mapTo(tela, QPoint()), mapa->size()) : tela->rect();
+    aviso->move(area.center().x() - aviso->width() / 2, area.top() + 12);
+    aviso->raise();
+    aviso->show();
+    // A later save shows it for the whole moment again.
+    if (auto* relogio = aviso->findChild<QTimer*>(QStringLiteral("odo_aviso_relogio"))) relogio->start(2500);
 }
 
 odonto::Retangulo retangulo_de(QWidget* w) {
@@ -592,6 +619,11 @@ void MainApp::odonto_abrir_pasta_paciente_atual() {
 // ---- saving and loading -------------------------------------------------------------------
 
 void MainApp::salvar_odontograma_atual() {
+    // Writing and drawing take about a second: the pointer says so meanwhile.
+    struct CursorOcupado {
+        CursorOcupado() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+        ~CursorOcupado() { QApplication::restoreOverrideCursor(); }
+    } ocupado;
     try {
         const QString pasta = storage::patient_folder(m_base, _paciente_atual(), QStringLiteral("odontograma"));
         storage::RegistroOdonto registro =
@@ -618,6 +650,7 @@ void MainApp::salvar_odontograma_atual() {
         if (png.isEmpty()) comum::log_linha(QStringLiteral("[SNAPSHOT] Falha ao gerar PNG: %1").arg(erro_png));
         else storage::gravar_snapshot_png(png_path, png);
         comum::log_linha(QStringLiteral("[ODO] Salvo:\n  %1\n  %2").arg(registro.caminho, png_path));
+        mostrar_aviso_salvo(o.tela, o.mapa_area);
     } catch (const std::exception& e) {
         // The record could not be written: the chart stays as it is, and the user must know.
         comum::log_linha(QStringLiteral("[ODO] Falha ao salvar: %1").arg(QString::fromUtf8(e.what())));

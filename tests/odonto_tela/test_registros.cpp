@@ -6,6 +6,8 @@
 
 #include <QAbstractItemView>
 #include <QCheckBox>
+#include <QApplication>
+#include <QLabel>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -64,8 +66,16 @@ TEST(SalvarOdonto, GravaOParEMostraOsMarcadores) {
         EXPECT_GT(cor_em(tratado).red(), 200) << tratado;
         EXPECT_LT(cor_em(tratado).blue(), 80) << tratado;
     }
-    // The chart stays as it was.
+    // The chart stays as it was, and a note over it says the save is done (a note that
+    // takes no click, not a popup), outside the picture.
     EXPECT_EQ(o.app->marcacoes.size(), 2u);
+    auto* aviso = o.app->tela(o.tela)->findChild<QLabel*>(QStringLiteral("odo_aviso_salvo"));
+    ASSERT_NE(aviso, nullptr);
+    EXPECT_TRUE(aviso->isVisible());
+    EXPECT_EQ(aviso->text(), QStringLiteral("Odontograma salvo"));
+    EXPECT_TRUE(aviso->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(o.app->janela()->findChild<QWidget*>(QStringLiteral("popup_mensagem")), nullptr);
+    EXPECT_FALSE(QApplication::overrideCursor());
 }
 
 TEST(SalvarOdonto, SalvoECarregadoFicaIgual) {
@@ -111,8 +121,10 @@ TEST(SalvarOdonto, PastaQueNaoAceitaGravar) {
     const std::string saida = testing::internal::GetCapturedStdout();
     EXPECT_NE(saida.find("[ODO] Falha ao salvar: "), std::string::npos) << saida;
     EXPECT_EQ(saida.find("[ODO] Salvo:"), std::string::npos) << saida;
-    // The user is told, and the chart is kept.
+    // The user is told, and the chart is kept; nothing says it was saved.
     EXPECT_NE(o.app->janela()->findChild<QWidget*>(QStringLiteral("popup_mensagem")), nullptr);
+    auto* aviso = o.app->tela(o.tela)->findChild<QLabel*>(QStringLiteral("odo_aviso_salvo"));
+    EXPECT_TRUE(!aviso || !aviso->isVisible());
     EXPECT_EQ(o.app->marcacoes.size(), 1u);
     EXPECT_EQ(o.base.ler(QStringLiteral("dados_local/pacientes/sem_nome/odontograma")), QByteArray("x"));
 }
