@@ -51,7 +51,7 @@ void MainApp::_avisar_arquivo_nao_aberto(const QString& titulo, const QString& a
     const QString mensagem =
         QStringLiteral("O arquivo foi salvo, mas nenhum aplicativo deste computador conseguiu abri-lo.\n"
                        "Ele está em:\n%1")
-            .arg(QDir::toNativeSeparators(arquivo));
+            .arg(dialogos::caminho_para_mensagem(arquivo));
     if (!oferecer_pasta) {
         // The opener itself is missing: it could not open the folder either.
         _alert(titulo, mensagem);
@@ -61,7 +61,7 @@ void MainApp::_avisar_arquivo_nao_aberto(const QString& titulo, const QString& a
     dialogos::alerta_com_acao(m_janela, titulo, mensagem, QStringLiteral("Abrir pasta"), [this, titulo, pasta] {
         _abrir_com_sistema(pasta, [this, titulo, pasta](const QString& erro, bool) {
             comum::log_linha(QStringLiteral("[POPUP] Falha ao abrir pasta: %1").arg(erro));
-            _alert(titulo, QStringLiteral("Não foi possível abrir a pasta:\n%1").arg(QDir::toNativeSeparators(pasta)));
+            _alert(titulo, QStringLiteral("Não foi possível abrir a pasta:\n%1").arg(dialogos::caminho_para_mensagem(pasta)));
         });
     });
 }

@@ -4,6 +4,7 @@
 #include "clinica_desktop/cadastros.h"
 #include "clinica_desktop/core/export_pdf.h"
 #include "clinica_desktop/core/storage.h"
+#include "clinica_desktop/dialogos/mensagem.h"
 #include "clinica_desktop/main_app.h"
 #include "clinica_desktop/listas_ui.h"
 #include "comum/log.h"
@@ -193,7 +194,7 @@ void MainApp::cad_abrir_pasta() {
     const auto falhou = [this](const QString& erro, const QString& pasta) {
         comum::log_linha(QStringLiteral("[CAD] Falha ao abrir pasta: %1").arg(erro));
         QString msg = QStringLiteral("Não foi possível abrir a pasta do paciente.");
-        if (!pasta.isEmpty()) msg += QStringLiteral("\nEla fica em:\n%1").arg(QDir::toNativeSeparators(pasta));
+        if (!pasta.isEmpty()) msg += QStringLiteral("\nEla fica em:\n%1").arg(dialogos::caminho_para_mensagem(pasta));
         _alert(QStringLiteral("Atendimento"), msg);
     };
     QString pasta;

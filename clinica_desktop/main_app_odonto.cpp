@@ -5,6 +5,7 @@
 #include "clinica_desktop/main_app.h"
 
 #include "clinica_desktop/core/storage.h"
+#include "clinica_desktop/dialogos/mensagem.h"
 #include "clinica_desktop/dialogos/dialogo_dente.h"
 #include "clinica_desktop/dialogos/seletor_arquivos.h"
 #include "clinica_desktop/modelo_marcacoes.h"
@@ -603,7 +604,7 @@ void MainApp::odonto_abrir_pasta_paciente_atual() {
     const auto falhou = [this](const QString& erro, const QString& pasta) {
         comum::log_linha(QStringLiteral("[ODO] Falha ao abrir a pasta do paciente: %1").arg(erro));
         QString msg = QStringLiteral("Não foi possível abrir a pasta do paciente.");
-        if (!pasta.isEmpty()) msg += QStringLiteral("\nEla fica em:\n%1").arg(QDir::toNativeSeparators(pasta));
+        if (!pasta.isEmpty()) msg += QStringLiteral("\nEla fica em:\n%1").arg(dialogos::caminho_para_mensagem(pasta));
         _popup_erro(QStringLiteral("Erro"), msg);
     };
     QString pasta;

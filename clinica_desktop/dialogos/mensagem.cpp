@@ -3,6 +3,7 @@
 #include "ui_mensagem.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QHBoxLayout>
 #include <QScreen>
 
@@ -43,6 +44,13 @@ PopupMensagem::~PopupMensagem() = default;
 void PopupMensagem::mostrar() {
     show();
     if (m_ui->popup_ok) m_ui->popup_ok->setFocus();
+}
+
+QString caminho_para_mensagem(const QString& caminho) {
+    const QChar separador = QDir::separator();
+    QString s = QDir::toNativeSeparators(caminho);
+    s.replace(separador, QString(separador) + QChar(0x200B));
+    return s;
 }
 
 void PopupMensagem::adicionar_acao(const QString& rotulo, std::function<void()> acao) {

@@ -42,6 +42,10 @@ private:
     Tipo m_tipo;
 };
 
+// A path as a message shows it: the system's separators, each followed by a zero-width
+// space, so a long path wraps inside the message instead of running out of it.
+QString caminho_para_mensagem(const QString& caminho);
+
 // An alert with an "OK" button (420 × 240).
 QWidget* alerta(QWidget* janela, const QString& titulo, const QString& mensagem);
 // An alert with a second button before "OK" that runs `acao` (520 × 260, for messages that

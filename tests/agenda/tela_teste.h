@@ -30,7 +30,7 @@ struct AppTeste {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (w->objectName() != QLatin1String("popup_mensagem") || !w->isVisible()) continue;
             if (auto* msg = w->findChild<QLabel*>(QStringLiteral("popup_msg")))
-                out << w->windowTitle() + QStringLiteral(": ") + msg->text();
+                out << w->windowTitle() + QStringLiteral(": ") + msg->text().remove(QChar(0x200B));
         }
         fechar_alertas();
         return out;

@@ -282,7 +282,7 @@ TEST(PacienteOdonto, AbrirPasta) {
         QStringList vistos;
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (w->objectName() != QLatin1String("popup_mensagem") || !w->isVisible()) continue;
-            vistos << w->findChild<QLabel*>(QStringLiteral("popup_msg"))->text();
+            vistos << w->findChild<QLabel*>(QStringLiteral("popup_msg"))->text().remove(QChar(0x200B));
             w->close();
         }
         EXPECT_EQ(vistos, QStringList{QStringLiteral("Não foi possível abrir a pasta do paciente.\nEla fica em:\n") +

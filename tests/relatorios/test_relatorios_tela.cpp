@@ -27,7 +27,8 @@ std::vector<std::pair<QString, QString>> alertas() {
     for (QWidget* w : QApplication::topLevelWidgets()) {
         if (w->objectName() != "popup_mensagem" || !w->isVisible()) continue;
         auto* msg = w->findChild<QLabel*>("popup_msg");
-        r.emplace_back(w->windowTitle(), msg ? msg->text() : QString());
+        // Paths carry zero-width spaces where they may wrap.
+        r.emplace_back(w->windowTitle(), msg ? msg->text().remove(QChar(0x200B)) : QString());
     }
     return r;
 }

@@ -51,7 +51,9 @@ TEST(Ajuda, AbreOIndiceDoManualComOAbridorDoSistema) {
         EXPECT_EQ(ajuda->height(), 48);
         ajuda->click();
         // The opener's end is waited for: the window itself never waits for it.
-        if (c.com_manual) ASSERT_TRUE(apoio::esperar_sinais(fim));
+        if (c.com_manual) {
+            ASSERT_TRUE(apoio::esperar_sinais(fim));
+        }
 
         const QStringList abertos = t.abridor.abertos();
         if (c.com_manual)
