@@ -83,6 +83,10 @@ status=0
 echo "[testes] camada de plataforma do Windows (mingw-w64)"
 etapa "camada do Windows (mingw-w64)" construir_win32 || status=1
 
+# Both programs cross-built for Windows and the Windows tests under Wine, when a prefix of
+# Windows libraries is at hand (otherwise one line says so).
+etapa "Windows (build cruzado e testes sob o Wine)" bash scripts/testar_windows.sh || status=1
+
 # grupo <title> <folder> <ctest command...>: one CTest run, its summary kept for the end.
 grupo() {
   local nome=$1 pasta=$2 saida
