@@ -120,8 +120,15 @@ QString save_patient_profile(const QString& base, const QString& nome, const QSt
     ficha["email"] = core::u8(texto_limpo(email));
     ficha["endereco"] = core::u8(texto_limpo(endereco));
     ficha["atualizado_em"] = core::u8(_iso_now());
-    const QByteArray bytes = core::serializar_json(ficha);
-    core::alterar_sob_trava(caminho, kDescricaoFicha, [&](const core::LeituraArquivo&) { return bytes; });
+    core::alterar_sob_trava(caminho, kDescricaoFicha, [&](const core::LeituraArquivo& bruta) {
+        // The patient's medical history is not personal data this writer replaces: losing it
+        // would hide an allergy from the dentist, so it stays, after the six keys.
+        Json nova = ficha;
+        const FichaLida antiga = ficha_de(bruta);
+        const auto an = antiga.dados.find("anamnese");
+        if (an != antiga.dados.end() && an->is_object()) nova["anamnese"] = *an;
+        return core::serializar_json(nova);
+    });
     return caminho;
 }
 

@@ -7,7 +7,9 @@
 //     it carries agendamentos over;
 //   - the agenda: appends one item to agendamentos;
 //   - the agreed-value dialog: replaces orcamento;
-//   - save_patient_profile: replaces the whole file with the six personal keys.
+//   - the medical history (anamnese): replaces anamnese;
+//   - save_patient_profile: replaces the whole file with the six personal keys, keeping
+//     only anamnese.
 // Every writer reads the whole file, changes its own keys and writes the whole object back
 // atomically (temporary file beside it, flushed and synced, renamed over the old one), so a
 // failed write always leaves the previous record as it was. Keys keep their place; a key
@@ -95,7 +97,9 @@ core::Json alterar_ficha_paciente(const QString& base, const QString& nome, SeAu
                                   const std::function<void(core::Json& ficha)>& alterar);
 
 // Writes ficha.json of patient_folder(nome) with exactly nome, cpf, telefone, email,
-// endereco (each trimmed) and atualizado_em (now), replacing whatever file was there.
+// endereco (each trimmed) and atualizado_em (now), replacing whatever file was there; only
+// the patient's medical history (`anamnese`, when the old record holds it as an object) is
+// kept, after those six keys.
 // Returns the path written. Raises core::ErroArquivo when the folder or file cannot be written.
 QString save_patient_profile(const QString& base, const QString& nome, const QString& cpf,
                              const QString& telefone, const QString& email,
