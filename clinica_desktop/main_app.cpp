@@ -9,6 +9,7 @@
 #include "clinica_desktop/telas.h"
 #include "clinica_desktop/widgets/hotspot_button.h"
 #include "clinica_desktop/widgets/lista_marcacoes.h"
+#include "clinica_desktop/widgets/banner_alertas.h"
 #include "clinica_desktop/widgets/rotulo_nome.h"
 #include "comum/botoes.h"
 #include "comum/ligador.h"
@@ -57,6 +58,7 @@ QWidget* criar_widget(const QString& classe, QWidget* parent) {
     if (classe == QLatin1String("HotspotButton")) return new widgets::HotspotButton(parent);
     if (classe == QLatin1String("ListaMarcacoes")) return new widgets::ListaMarcacoes(parent);
     if (classe == QLatin1String("RotuloNome")) return new widgets::RotuloNome(parent);
+    if (classe == QLatin1String("BannerAlertas")) return new widgets::BannerAlertas(parent);
     return nullptr;
 }
 
@@ -324,6 +326,9 @@ void MainApp::mudar_tela(const QString& id_tela) {
     for (int i = 0; i < sm->count(); ++i) {
         if (sm->widget(i)->objectName() == id_tela) {
             sm->setCurrentIndex(i);
+            // The alerts under the patient's name are read again: the record may have changed
+            // meanwhile (on another screen, on another computer).
+            _anamnese_atualizar_alertas();
             return;
         }
     }

@@ -38,6 +38,7 @@ class QMouseEvent;
 
 namespace widgets {
 class HotspotButton;
+class BannerAlertas;
 }
 namespace indice_agenda {
 class Indice;
@@ -247,6 +248,11 @@ public Q_SLOTS:
     // -- reports (history PDF popup)
     void abrir_popup_ficha(const QString& paciente_slug = {});
 
+    // -- medical history (anamnese)
+    // "Anamnese" on the patient form (`origem` "ficha": the patient whose name is typed) and
+    // on the chart (the chart's patient): the dialog of the patient's medical history.
+    void abrir_anamnese(const QString& origem = {});
+
     // -- budget and calculator bridge
     void set_modo_orcamento(bool ativo);
     void abrir_app_orcamento();
@@ -405,6 +411,16 @@ private:
     // failure it reported (so one unreadable file is reported once, not at every look).
     QString _cad_rodape_assinatura;
     mutable QString _cad_rodape_falha;
+    // -- medical history: the alert line under the patient's name
+    // Shows on screen `tela_nome` (chart, agenda, registry) the alerts of patient `slug`;
+    // hides the line when `slug` is empty.
+    void _anamnese_mostrar(const QString& tela_nome, const QString& slug);
+    // Reads again the alerts shown on the screens already built (only those of `slug`, when
+    // given).
+    void _anamnese_atualizar_alertas(const QString& slug = {});
+    void _anamnese_preencher_faixa(widgets::BannerAlertas* faixa, const QString& slug) const;
+    // The patient of the form's typed name (its folder), or empty.
+    QString _anamnese_paciente_da_ficha() const;
     // -- clinic settings
     void _wire_config_page();
     // Reads the clinic's settings file only to report it when unreadable, as loading the form

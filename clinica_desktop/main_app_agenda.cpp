@@ -441,6 +441,7 @@ void MainApp::ag_buscar_paciente(const QString& termo) {
     listas_ui::ListaVirtual::de(lista, 36, "ag_paciente", [this](const QString& slug) { _ag_select_paciente(slug); })
         ->definir(nomes);
     if (auto* rotulo = w<QLabel>(kTela, QStringLiteral("ag_lbl_sel"))) rotulo->setText(kSemPaciente);
+    _anamnese_mostrar(kTela, {});
 }
 
 void MainApp::_ag_select_paciente(const QString& slug) {
@@ -450,6 +451,7 @@ void MainApp::_ag_select_paciente(const QString& slug) {
     if (auto* rotulo = w<QLabel>(kTela, QStringLiteral("ag_lbl_sel")))
         rotulo->setText(QStringLiteral("Paciente selecionado: %1").arg(slug));
     if (auto* abrir = _w(kTela, QStringLiteral("ag_btn_abrir"))) abrir->setEnabled(true);
+    _anamnese_mostrar(kTela, slug);
 }
 
 void MainApp::ag_limpar_selecao() {
@@ -459,6 +461,7 @@ void MainApp::ag_limpar_selecao() {
     _ag_selecao_limpa = true;
     if (auto* abrir = _w(kTela, QStringLiteral("ag_btn_abrir"))) abrir->setEnabled(false);
     if (auto* rotulo = w<QLabel>(kTela, QStringLiteral("ag_lbl_sel"))) rotulo->setText(kSemPaciente);
+    _anamnese_mostrar(kTela, {});
     if (auto* lista = w<QListWidget>(kTela, QStringLiteral("ag_lista_dia"))) lista->clearSelection();
 }
 

@@ -90,6 +90,7 @@ void MainApp::cad_selecionar_paciente(const QString& nome_slug) {
     const auto ws = _cad_widgets();
     if (auto* lbl = qobject_cast<QLabel*>(ws[4]))
         lbl->setText(QStringLiteral("Paciente selecionado: %1").arg(nome_slug));
+    _anamnese_mostrar(kTela, nome_slug);
     QWidget* lista = ws[3];
     if (!lista) return;
     const bool visivel = !lista->isHidden();
@@ -216,6 +217,7 @@ void MainApp::cad_limpar() {
     if (lista_jsons) esvaziar(lista_jsons)->addStretch(1);
     if (auto* rotulo = qobject_cast<QLabel*>(lbl)) rotulo->setText(kSemPaciente);
     _cad_paciente_sel.clear();
+    _anamnese_mostrar(kTela, {});
 }
 
 namespace {

@@ -563,6 +563,7 @@ void MainApp::odonto_buscar_paciente(const QString& termo) {
         }
         if (o.odo_paciente_atual) o.odo_paciente_atual->setText(QStringLiteral("Paciente atual: —"));
         _odo_paciente_atual.clear();
+        _anamnese_mostrar(QStringLiteral("odontogramapage"), {});
     } catch (const std::exception& e) {
         comum::log_linha(QStringLiteral("[ODO] Falha na busca: %1").arg(QString::fromUtf8(e.what())));
     }
@@ -598,6 +599,7 @@ void MainApp::odonto_selecionar_paciente(const QString& nome_slug) {
     comum::log_linha(QStringLiteral("[ODO] paciente ativo: %1").arg(nome_slug));
     const QString nome = _odo_nome_display(nome_slug);
     if (auto* lbl = _get_odo_widgets().odo_paciente_atual) lbl->setText(QStringLiteral("Paciente atual: %1").arg(nome));
+    _anamnese_mostrar(QStringLiteral("odontogramapage"), nome_slug);
 }
 
 void MainApp::odonto_abrir_pasta_paciente_atual() {

@@ -1,0 +1,40 @@
+#include "clinica_desktop/widgets/banner_alertas.h"
+
+#include <QStyle>
+
+namespace widgets {
+
+BannerAlertas::BannerAlertas(QWidget* parent) : RotuloNome(parent) {
+    setAccessibleName(QStringLiteral("Alertas da anamnese"));
+    setTextFormat(Qt::PlainText);
+    hide();
+}
+
+QString BannerAlertas::situacao() const { return property("situacao").toString(); }
+
+void BannerAlertas::aplicar(const QString& situacao, const QString& texto) {
+    if (property("situacao").toString() != situacao) {
+        setProperty("situacao", situacao);
+        // The stylesheet picks its colours by the property: apply it again.
+        style()->unpolish(this);
+        style()->polish(this);
+    }
+    setText(texto);
+    setAccessibleDescription(texto);
+    setVisible(!situacao.isEmpty());
+    updateGeometry();
+    update();
+}
+
+void BannerAlertas::mostrar_alertas(const QStringList& alertas) {
+    aplicar(QStringLiteral("alertas"), QStringLiteral("⚠ Alertas: ") + alertas.join(QStringLiteral(" · ")));
+}
+
+void BannerAlertas::mostrar_aviso(const QString& texto) { aplicar(QStringLiteral("aviso"), texto); }
+
+void BannerAlertas::esconder() {
+    m_paciente.clear();
+    aplicar(QString(), QString());
+}
+
+}  // namespace widgets
