@@ -39,6 +39,12 @@ const char* id_da_faixa(const QString& tela) {
 
 QString erro_de(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
+// The patient's ficha.json, for reading: nothing is created (looking at a patient leaves no
+// empty folder behind).
+QString ficha_para_ler(const QString& base, const QString& slug) {
+    return storage::caminho_dados(base, {QStringLiteral("pacientes"), slug, QStringLiteral("ficha.json")});
+}
+
 }  // namespace
 
 void MainApp::_anamnese_preencher_faixa(widgets::BannerAlertas* faixa, const QString& slug) const {
@@ -50,7 +56,7 @@ void MainApp::_anamnese_preencher_faixa(widgets::BannerAlertas* faixa, const QSt
     faixa->definir_paciente(slug);
     anamnese::Resumo r;
     try {
-        r = anamnese::resumo_do_arquivo(storage::ficha_path(m_base, slug));
+        r = anamnese::resumo_do_arquivo(ficha_para_ler(m_base, slug));
     } catch (const std::exception& e) {
         // The patient folder cannot be reached: the record cannot be read.
         comum::log_linha(QStringLiteral("[ANAMNESE] Falha ao ler a ficha de %1: %2").arg(slug, erro_de(e)));
@@ -114,7 +120,7 @@ void MainApp::abrir_anamnese(const QString& origem) {
     }
     anamnese::Anamnese atual;
     try {
-        const QString caminho = storage::ficha_path(m_base, slug);
+        const QString caminho = ficha_para_ler(m_base, slug);
         const storage::FichaLida lida = storage::ler_ficha(caminho);
         if (lida.estado == storage::EstadoFicha::ausente) {
             _alert(kTitulo, QStringLiteral("Este paciente ainda não tem ficha salva.\n"

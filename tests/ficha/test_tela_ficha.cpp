@@ -276,7 +276,8 @@ TEST(TelaFicha, FocoOrdemDeTabulacaoENomesAcessiveis) {
     const QStringList esperado{QStringLiteral("inp_nome"),     QStringLiteral("inp_cpf"),
                                QStringLiteral("inp_nascimento"), QStringLiteral("inp_telefone"),
                                QStringLiteral("inp_email"),    QStringLiteral("inp_endereco"),
-                               QStringLiteral("btn_limpar_ficha"), QStringLiteral("btn_salvar_ficha")};
+                               QStringLiteral("btn_anamnese_ficha"), QStringLiteral("btn_limpar_ficha"),
+                               QStringLiteral("btn_salvar_ficha")};
     QStringList ordem;
     QWidget* w = f.inp("inp_nome");
     for (int i = 0; i < esperado.size(); ++i) {
