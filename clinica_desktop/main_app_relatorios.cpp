@@ -1,5 +1,6 @@
 // Treatment-history report; its send/print popup is dialogos::FichaPopup.
 
+#include "clinica_desktop/core/anamnese.h"
 #include "clinica_desktop/core/config_clinica.h"
 #include "clinica_desktop/core/ficha_pdf.h"
 #include "clinica_desktop/core/storage.h"
@@ -117,9 +118,12 @@ QString MainApp::gerar_ficha_pdf(const QString& paciente_slug, const QString& js
         // The agreed value.
         const std::optional<double> valor = ficha_pdf::valor_do_orcamento(ficha);
 
+        // The alerts of the medical history, under the patient's name.
+        const QStringList alertas = anamnese::alertas(anamnese::ler(ficha));
+
         // The PDF.
         const QString pdf = ficha_pdf::gerar_ficha_historico_pdf(nome, entradas, storage::patient_folder(m_base, slug),
-                                                                 clinica, valor);
+                                                                 clinica, valor, alertas);
         comum::log_linha(QStringLiteral("[FICHA] PDF gerado: %1").arg(pdf));
         return pdf;
     } catch (const std::exception& e) {

@@ -31,6 +31,7 @@ struct Escritor {
     pdf::Fluxo& fluxo;
     double largura;  // usable width, points
     double x0;       // left margin, points
+    pdf::Cor cor{};  // text colour
 
     void espaco(double pt) {
         fluxo.y += pt;
@@ -52,7 +53,7 @@ struct Escritor {
             for (const pdf::Trecho& t : linha) {
                 HPDF_Font f = t.negrito ? doc.helvetica_bold() : doc.helvetica();
                 const QByteArray b = pdf::cp1252(t.texto);
-                pdf::texto(fluxo.pagina(), f, tamanho, x, pdf::Fluxo::yb(base), b);
+                pdf::texto(fluxo.pagina(), f, tamanho, x, pdf::Fluxo::yb(base), b, cor);
                 x += pdf::largura(f, tamanho, b);
             }
             fluxo.y += kEntrelinha;
@@ -76,14 +77,15 @@ QString _fmt_dt(const QDateTime& valor) {
 
 QString gerar_ficha_historico_pdf(const QString& paciente_nome, const std::vector<EntradaHistorico>& procedimentos,
                                   const QString& out_dir, const DadosClinica& clinic,
-                                  std::optional<double> valor_orcamento) {
+                                  std::optional<double> valor_orcamento, const QStringList& alertas) {
     return gerar_ficha_historico_pdf_em(QDateTime::currentDateTime(), paciente_nome, procedimentos, out_dir, clinic,
-                                        valor_orcamento);
+                                        valor_orcamento, alertas);
 }
 
 QString gerar_ficha_historico_pdf_em(const QDateTime& agora, const QString& paciente_nome,
                                      const std::vector<EntradaHistorico>& procedimentos, const QString& out_dir,
-                                     const DadosClinica& clinic, std::optional<double> valor_orcamento) {
+                                     const DadosClinica& clinic, std::optional<double> valor_orcamento,
+                                     const QStringList& alertas) {
     storage::criar_pasta(out_dir);
     const QString caminho = QDir(out_dir).filePath(
         QStringLiteral("ficha_tratamento_%1.pdf").arg(agora.toString(QStringLiteral("yyyyMMdd_HHmmss"))));
@@ -130,7 +132,17 @@ QString gerar_ficha_historico_pdf_em(const QDateTime& agora, const QString& paci
     // Space, then the patient.
     e.espaco(8);
     e.espaco(6);
-    e.paragrafo({{QStringLiteral("Paciente: "), false}, {paciente_nome, true}}, 12, Alinhamento::Esquerda, 10);
+    e.paragrafo({{QStringLiteral("Paciente: "), false}, {paciente_nome, true}}, 12, Alinhamento::Esquerda,
+                alertas.isEmpty() ? 10 : 3);
+
+    // The alerts of the medical history, in red, one wrapped item each.
+    if (!alertas.isEmpty()) {
+        e.cor = {0.72, 0.13, 0.13};
+        e.paragrafo({{QStringLiteral("Alertas da anamnese:"), true}}, 10);
+        for (const QString& a : alertas) e.paragrafo({{QStringLiteral("•\u00A0") + a, false}}, 10);
+        e.cor = {};
+        e.espaco(10);
+    }
 
     // The table; the description column takes the rest of the width and wraps.
     std::vector<QStringList> linhas;

@@ -31,15 +31,18 @@ struct DadosClinica {
 
 // Writes "ficha_tratamento_{ts}.pdf" (ts = local time now) into `out_dir` and returns its
 // path; a file of the same name is replaced. `valor_orcamento` prints the value box when
-// given (0 included). Raises std::exception (core::ErroArquivo, pdf::ErroPdf) when the
-// file cannot be written.
+// given (0 included). `alertas`, the alerts of the patient's medical history, are listed in
+// red under the patient's name, wrapped to the page's width; nothing is printed without them.
+// Raises std::exception (core::ErroArquivo, pdf::ErroPdf) when the file cannot be written.
 QString gerar_ficha_historico_pdf(const QString& paciente_nome, const std::vector<EntradaHistorico>& procedimentos,
                                   const QString& out_dir, const DadosClinica& clinic,
-                                  std::optional<double> valor_orcamento = std::nullopt);
+                                  std::optional<double> valor_orcamento = std::nullopt,
+                                  const QStringList& alertas = {});
 // The same at a given moment (file name).
 QString gerar_ficha_historico_pdf_em(const QDateTime& agora, const QString& paciente_nome,
                                      const std::vector<EntradaHistorico>& procedimentos, const QString& out_dir,
-                                     const DadosClinica& clinic, std::optional<double> valor_orcamento = std::nullopt);
+                                     const DadosClinica& clinic, std::optional<double> valor_orcamento = std::nullopt,
+                                     const QStringList& alertas = {});
 
 // "14/03/2025 09:30"; an invalid date-time gives the current local date and time.
 QString _fmt_dt(const QDateTime& valor);

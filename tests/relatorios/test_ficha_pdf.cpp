@@ -188,6 +188,42 @@ TEST_F(Historico, LongHistoryFlowsOverPagesWithTheHeaderRepeated) {
     EXPECT_EQ(achar(ps, "VALOR")->pagina, n);
 }
 
+// The alerts of the patient's medical history: in red under the patient's name, before the
+// table; a long one wraps inside the margins; without alerts nothing is added.
+TEST_F(Historico, AlertasDaAnamneseSobONome) {
+    QString longa = QStringLiteral("Reação anterior à anestesia:");
+    for (int i = 0; i < 40; ++i) longa += QStringLiteral(" desmaio%1").arg(i);
+    const QString pdf = ficha_pdf::gerar_ficha_historico_pdf_em(
+        kAgora, "Maria Souza", {entrada("11", "Restauração")}, dir.filePath("paciente"), {}, std::nullopt,
+        {QStringLiteral("Alergia a medicamentos: penicilina"), QStringLiteral("Gestante"), longa});
+    const QString txt = leitor_pdf::texto(pdf);
+    const QStringList ordem = {"Paciente: Maria Souza", "Alertas da anamnese:", "• Alergia a medicamentos: penicilina",
+                               "• Gestante", "• Reação anterior à anestesia: desmaio0", "desmaio39", "Data/Hora"};
+    qsizetype pos = 0;
+    for (const QString& t : ordem) {
+        const qsizetype p = txt.indexOf(t, pos);
+        ASSERT_GE(p, 0) << t.toStdString() << "\n" << txt.toStdString();
+        pos = p + t.size();
+    }
+    const auto ps = leitor_pdf::palavras(pdf);
+    for (const auto& w : ps) {
+        EXPECT_GT(w.x0, 18.0 - kTol) << w.texto.toStdString();
+        EXPECT_LT(w.x1, 210.0 - 18.0 + kTol) << w.texto.toStdString();
+    }
+    // The long alert took more than one line, each starting at the margin.
+    const auto* primeiro = achar(ps, "desmaio0");
+    const auto* ultimo = achar(ps, "desmaio39");
+    ASSERT_TRUE(primeiro && ultimo);
+    EXPECT_GT(ultimo->y0, primeiro->y1);
+    // Printed in red.
+    const auto caixa = leitor_pdf::caixa_da_cor(leitor_pdf::pagina(pdf, 1, 4.0), qRgb(184, 33, 33), 4.0);
+    ASSERT_FALSE(caixa.vazia);
+    EXPECT_GT(caixa.y0, achar(ps, "Paciente:")->y1);
+    EXPECT_LT(caixa.y1, achar(ps, "Data/Hora")->y0);
+
+    EXPECT_FALSE(leitor_pdf::texto(gerar({})).contains("Alertas"));
+}
+
 TEST_F(Historico, ForeignLettersPrintAsTheirClosestLetter) {
     const QString pdf = gerar({entrada("11", "Ćwiek ﬁo")}, {}, std::nullopt, QString::fromUtf8("Łukasz Ğüneş 李"));
     const QString txt = leitor_pdf::texto(pdf);
