@@ -8,6 +8,7 @@
 // Needs a display with a window system (scripts/capturas_manual.sh runs it under Xvfb): the
 // budget screen's picture shows the real calculator docked beside the menu.
 
+#include "clinica_desktop/core/anamnese.h"
 #include "clinica_desktop/core/json_io.h"
 #include "clinica_desktop/core/storage.h"
 #include "clinica_desktop/main_app.h"
@@ -234,6 +235,37 @@ void preparar_dados(const QString& base) {
     logo.save(QDir(storage::config_root(base)).filePath(QStringLiteral("logo/logo.png")));
 }
 
+// José's medical history: an allergy and a medicine in use, so the chart, the registry and the
+// history show its alert.
+void preparar_anamnese(const QString& base) {
+    anamnese::Anamnese a;
+    a.preenchida = true;
+    for (const auto& p : anamnese::perguntas()) a.resposta(QString::fromLatin1(p.id)).sim = false;
+    a.resposta(QStringLiteral("alergia_medicamentos")).sim = true;
+    a.resposta(QStringLiteral("alergia_medicamentos")).obs = QStringLiteral("penicilina");
+    a.resposta(QStringLiteral("medicamentos_em_uso")).sim = true;
+    a.resposta(QStringLiteral("medicamentos_em_uso")).obs = QStringLiteral("losartana 50 mg");
+    a.resposta(QStringLiteral("hipertensao")).sim = true;
+    a.resposta(QStringLiteral("hipertensao")).obs = QStringLiteral("controlada");
+    try {
+        anamnese::salvar(base, QStringLiteral("jose_da_silva"), a);
+    } catch (const std::exception& e) {
+        falha(QStringLiteral("anamnese não gravada: %1").arg(QString::fromUtf8(e.what())));
+    }
+}
+
+// The medical history's dialog for the chart's patient.
+void capturar_anamnese(MainApp& app, QWidget* janela) {
+    app.abrir_anamnese(QStringLiteral("odonto"));
+    esperar(300);
+    QWidget* d = janela_aberta(janela);
+    if (d && d->objectName() == QLatin1String("popup_anamnese"))
+        capturar(d, QStringLiteral("anamnese"));
+    else
+        falha(QStringLiteral("a anamnese não abriu"));
+    fechar_janelas(janela);
+}
+
 template <typename T = QWidget>
 T* achar(MainApp& app, const char* tela, const char* id) {
     T* w = app.w<T>(QString::fromLatin1(tela), QString::fromLatin1(id));
@@ -284,6 +316,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     preparar_dados(base);
+    preparar_anamnese(base);
 
     auto app = std::make_unique<MainApp>(base);
     app->_abridor = QStringLiteral("true");
@@ -331,6 +364,7 @@ int main(int argc, char** argv) {
     esperar(800);
     fechar_janelas(janela);
     capturar(janela, QStringLiteral("odontograma"));
+    capturar_anamnese(*app, janela);
     app->abrir_popup_ficha(QStringLiteral("jose_da_silva"));
     esperar(300);
     if (QWidget* p = janela_aberta(janela)) capturar(p, QStringLiteral("relatorio_escolha"));
