@@ -39,16 +39,19 @@ struct Escritor {
     }
 
     // A paragraph in Helvetica (with bold runs), 12 pt line spacing; lines that do not fit
-    // above the bottom margin go on the next page.
+    // above the bottom margin go on the next page. With `recuo`, the lines after the first
+    // start that far to the right (a list item's text under its bullet).
     void paragrafo(const std::vector<pdf::Trecho>& trechos, double tamanho, Alinhamento al = Alinhamento::Esquerda,
-                   double depois = 0) {
-        const auto linhas = pdf::quebrar_rico(trechos, doc, tamanho, largura);
+                   double depois = 0, double recuo = 0) {
+        const auto linhas = pdf::quebrar_rico(trechos, doc, tamanho, largura - recuo);
+        bool primeira = true;
         for (const pdf::LinhaRica& linha : linhas) {
             if (fluxo.y + kEntrelinha > fluxo.limite() + 0.01 && fluxo.y > fluxo.topo() + 0.01) fluxo.nova_pagina();
             double w = 0;
             for (const pdf::Trecho& t : linha)
                 w += pdf::largura(t.negrito ? doc.helvetica_bold() : doc.helvetica(), tamanho, pdf::cp1252(t.texto));
-            double x = al == Alinhamento::Centro ? x0 + (largura - w) / 2.0 : x0;
+            double x = al == Alinhamento::Centro ? x0 + (largura - w) / 2.0 : x0 + (primeira ? 0 : recuo);
+            primeira = false;
             const double base = fluxo.y + kAscendente * tamanho;
             for (const pdf::Trecho& t : linha) {
                 HPDF_Font f = t.negrito ? doc.helvetica_bold() : doc.helvetica();
@@ -139,7 +142,9 @@ QString gerar_ficha_historico_pdf_em(const QDateTime& agora, const QString& paci
     if (!alertas.isEmpty()) {
         e.cor = {0.72, 0.13, 0.13};
         e.paragrafo({{QStringLiteral("Alertas da anamnese:"), true}}, 10);
-        for (const QString& a : alertas) e.paragrafo({{QStringLiteral("•\u00A0") + a, false}}, 10);
+        const QString marca = QStringLiteral("•\u00A0");
+        const double recuo = pdf::largura(doc.helvetica(), 10, pdf::cp1252(marca));
+        for (const QString& a : alertas) e.paragrafo({{marca + a, false}}, 10, Alinhamento::Esquerda, 0, recuo);
         e.cor = {};
         e.espaco(10);
     }

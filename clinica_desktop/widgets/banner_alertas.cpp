@@ -1,5 +1,6 @@
 #include "clinica_desktop/widgets/banner_alertas.h"
 
+#include <QAccessible>
 #include <QStyle>
 
 namespace widgets {
@@ -19,8 +20,14 @@ void BannerAlertas::aplicar(const QString& situacao, const QString& texto) {
         style()->unpolish(this);
         style()->polish(this);
     }
+    const bool mudou = text() != texto;
     setText(texto);
     setAccessibleDescription(texto);
+    if (mudou && isVisible()) {
+        // A screen reader hears that the alerts changed (another patient, a new save).
+        QAccessibleEvent ev(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&ev);
+    }
     setVisible(!situacao.isEmpty());
     updateGeometry();
     update();

@@ -210,11 +210,17 @@ TEST_F(Historico, AlertasDaAnamneseSobONome) {
         EXPECT_GT(w.x0, 18.0 - kTol) << w.texto.toStdString();
         EXPECT_LT(w.x1, 210.0 - 18.0 + kTol) << w.texto.toStdString();
     }
-    // The long alert took more than one line, each starting at the margin.
-    const auto* primeiro = achar(ps, "desmaio0");
+    // The long alert took more than one line; the lines after the first start under its text,
+    // right of the bullet.
+    const auto* reacao = achar(ps, "Reação");
     const auto* ultimo = achar(ps, "desmaio39");
-    ASSERT_TRUE(primeiro && ultimo);
-    EXPECT_GT(ultimo->y0, primeiro->y1);
+    ASSERT_TRUE(reacao && ultimo);
+    EXPECT_GT(ultimo->y0, reacao->y1);
+    for (const auto& w : ps) {
+        if (w.y0 > reacao->y1 && w.y1 < achar(ps, "Data/Hora")->y0) {
+            EXPECT_GE(w.x0, reacao->x0 - kTol) << w.texto.toStdString();
+        }
+    }
     // Printed in red.
     const auto caixa = leitor_pdf::caixa_da_cor(leitor_pdf::pagina(pdf, 1, 4.0), qRgb(184, 33, 33), 4.0);
     ASSERT_FALSE(caixa.vazia);
