@@ -1,0 +1,59 @@
+#pragma once
+
+// The clinic's WhatsApp messages: the texts the front desk sends to confirm an appointment and
+// to greet a birthday, kept in dados_local/config/mensagens.json beside clinica.json (whose
+// keys other readers fix), their placeholders, and the wa.me link that carries one of them.
+//
+// Nothing here sends anything: the link is handed to the system's opener, and the browser or
+// the WhatsApp application shows the message ready to be sent by the receptionist.
+
+#include <QString>
+#include <QStringList>
+
+namespace mensagens {
+
+struct Modelos {
+    QString confirmacao;  // to confirm an appointment
+    QString aniversario;  // "Enviar parabéns"
+};
+
+// The texts used when the file or one of its keys is missing or empty.
+Modelos padrao();
+
+// dados_local/config/mensagens.json (the config folder is created).
+QString caminho(const QString& base);
+
+// The templates in `caminho`: the defaults when the file does not exist, the file's texts
+// over them otherwise (a missing, empty or non-text key keeps its default). Raises
+// std::runtime_error, with the reason, when the file exists but is not a readable JSON object.
+Modelos ler(const QString& caminho);
+// The same, never raising: the defaults when the file cannot be read, with the reason in
+// `erro` (left alone otherwise).
+Modelos ler_ou_padrao(const QString& caminho, QString* erro = nullptr);
+
+// Writes both templates (an empty one as its default), atomically and under the file's lock.
+// Returns what was written. Raises on failure (core::ArquivoOcupado when another computer
+// holds the lock).
+Modelos gravar(const QString& caminho, const Modelos& m);
+
+// What fills the placeholders.
+struct Dados {
+    QString nome;     // the patient's name as shown
+    QString clinica;  // nome_clinica of the settings (empty: "nossa clínica")
+    QString data;     // dd/mm/aaaa
+    QString hora;     // HH:MM
+    QString idade;    // the age completed this year, e.g. "40"
+};
+
+// The placeholders a template may use, for the settings screen: "{nome}" and the rest.
+QStringList marcadores();
+
+// `modelo` with every known placeholder replaced, in one pass (a name holding "{hora}" stays
+// as it is). {primeiro_nome} is the name's first word. Unknown braces are left as typed.
+QString preencher(const QString& modelo, const Dados& d);
+
+// https://wa.me/<numero>?text=<the text's UTF-8 percent-encoded>. `numero` is the
+// international form of telefone_br (digits only). Line breaks become %0A (CR LF and CR too).
+QString link_whatsapp(const QString& numero, const QString& texto);
+
+}  // namespace mensagens
