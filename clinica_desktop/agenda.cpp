@@ -328,4 +328,22 @@ QStringList linhas_agenda(const core::Json& ficha) {
     return linhas;
 }
 
+QString resumo_dia(int total, int confirmados) {
+    if (total <= 0) return QStringLiteral("Nenhum agendamento");
+    const QString ag = total == 1 ? QStringLiteral("1 agendamento") : QStringLiteral("%1 agendamentos").arg(total);
+    if (confirmados <= 0) return ag + (total == 1 ? QStringLiteral(", não confirmado") : QStringLiteral(", nenhum confirmado"));
+    return ag + (confirmados == 1 ? QStringLiteral(", 1 confirmado") : QStringLiteral(", %1 confirmados").arg(confirmados));
+}
+
+void marcar_confirmado(core::Json& item, bool confirmado, const QString& quando) {
+    if (!item.is_object()) throw std::runtime_error("o agendamento não é um objeto JSON");
+    if (confirmado) {
+        item["confirmado"] = true;
+        item["confirmado_em"] = core::u8(quando);
+    } else {
+        item.erase("confirmado");
+        item.erase("confirmado_em");
+    }
+}
+
 }  // namespace agenda

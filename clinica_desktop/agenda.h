@@ -102,4 +102,13 @@ int achar_item(const core::Json& ficha, const QDate& data, const QString& hora, 
 // for an entry that is not an object.
 QStringList linhas_agenda(const core::Json& ficha);
 
+// The day list's count: "3 agendamentos, 2 confirmados", "1 agendamento, 1 confirmado",
+// "2 agendamentos, nenhum confirmado"; "Nenhum agendamento" for an empty day.
+QString resumo_dia(int total, int confirmados);
+
+// Marks the appointment object as confirmed by the patient (`confirmado` true and
+// `confirmado_em` the given time, added at its end) or takes the mark away (both keys removed,
+// so the object is as it was before); every other key stays where it is.
+void marcar_confirmado(core::Json& item, bool confirmado, const QString& quando);
+
 }  // namespace agenda

@@ -38,6 +38,7 @@ const QStringList kLayouts = {
     QStringLiteral("fichapage"),     QStringLiteral("odontogramapage"), QStringLiteral("agendapage"),
     QStringLiteral("cadastrospage"), QStringLiteral("ambiente_select"), QStringLiteral("saas_menupage"),
     QStringLiteral("configpage"),    QStringLiteral("orc_app"),         QStringLiteral("orcamentopage"),
+    QStringLiteral("aniversariospage"),
 };
 
 // Screens that build adds when the main layout lacks them, in this order.
@@ -49,6 +50,7 @@ const QList<QPair<QString, QString>> kTelasGarantidas = {
     {QStringLiteral("ambiente_select"), QStringLiteral("AmbienteSelectPage")},
     {QStringLiteral("configpage"), QStringLiteral("ConfigPage")},
     {QStringLiteral("orcamentopage"), QStringLiteral("OrcamentoPage")},
+    {QStringLiteral("aniversariospage"), QStringLiteral("AniversariosPage")},
 };
 
 // Custom widgets the layouts may use besides the screens.
@@ -221,6 +223,7 @@ QWidget* MainApp::build() {
             _cad_verificar_rodape();
     });
     agendar(0, [this] { ao_construir(QStringLiteral("agendapage"), [this] { _ag_setup(); }); });
+    agendar(0, [this] { ao_construir(QStringLiteral("aniversariospage"), [this] { _aniv_setup(); }); });
     // A data folder chosen on this computer that cannot be reached (a share not mounted): the
     // user must know before typing anything, since nothing can be saved.
     agendar(0.5, [this] {

@@ -7,6 +7,7 @@
 
 #include "clinica_desktop/core/config_clinica.h"
 #include "clinica_desktop/core/json_io.h"
+#include "clinica_desktop/core/mensagens.h"
 #include "clinica_desktop/exe_bridge.h"
 #include "comum/carrinho.h"
 #include "comum/lista_procedimentos.h"
@@ -232,6 +233,17 @@ public Q_SLOTS:
     // cancelled after a question; each under the record's lock.
     void ag_remarcar_selecionado();
     void ag_cancelar_selecionado();
+    // The chosen appointment: "Confirmar por WhatsApp" opens the wa.me link with the
+    // confirmation message (or says why the patient's number cannot be used); the other marks
+    // it confirmed, or takes the mark away, in the record under its lock.
+    void ag_confirmar_whatsapp();
+    void ag_alternar_confirmado();
+
+    // -- the month's birthdays (aniv_)
+    // Fills the list with the current month's birthdays (the screen does it when shown).
+    void aniv_atualizar();
+    // "Enviar parabéns" of row `linha`: opens the wa.me link with the birthday message.
+    void aniv_enviar_parabens(int linha);
 
     // -- registry (cad_)
     void cad_buscar();
@@ -396,6 +408,21 @@ private:
     // time); `dialogo` closes once it is written.
     void _ag_remarcar(QPointer<QWidget> dialogo, const QString& slug, const QDate& data,
                       const QString& hora, const QString& obs, const QString& nova_data, const QString& nova_hora);
+    // -- WhatsApp links, templates and birthdays
+    // The settings as they are now (empty ones when unreadable, logged).
+    config_clinica::ConfigClinica _wa_config() const;
+    // The clinic's area code (from its telephone in the settings), or empty.
+    QString _wa_ddd_clinica() const;
+    QString _wa_nome_clinica() const;
+    // The message templates (the defaults when the file is missing or unreadable).
+    mensagens::Modelos _wa_modelos() const;
+    // Opens https://wa.me/<numero>?text=<texto> with the system's opener; a failure is told.
+    void _wa_abrir(const QString& numero, const QString& texto, const QString& titulo);
+    void _aniv_setup();
+    void _config_ligar_mensagens();
+    void _config_carregar_mensagens();
+    // Raises when the templates cannot be written.
+    void _config_salvar_mensagens();
     // -- registry
     // inp_nome_busca, inp_cpf_busca, lista_pacientes, lista_jsons, lbl_paciente_selecionado
     // of the registry screen, each nullptr when absent.

@@ -4,6 +4,9 @@
 #include "clinica_desktop/agenda.h"
 #include "clinica_desktop/cadastros.h"
 #include "clinica_desktop/core/indice_agenda.h"
+#include "clinica_desktop/core/config_clinica.h"
+#include "clinica_desktop/core/mensagens.h"
+#include "clinica_desktop/core/telefone_br.h"
 #include "clinica_desktop/core/storage.h"
 #include "clinica_desktop/core/trava.h"
 #include "clinica_desktop/core/storage_ficha.h"
@@ -99,18 +102,23 @@ constexpr int kPapelSlug = Qt::UserRole;
 constexpr int kPapelHora = Qt::UserRole + 2;
 constexpr int kPapelObs = Qt::UserRole + 3;
 constexpr int kPapelNome = Qt::UserRole + 4;
+constexpr int kPapelTelefone = Qt::UserRole + 5;
+constexpr int kPapelConfirmado = Qt::UserRole + 6;
 
 // The appointment of the day list's selected row.
 struct ConsultaEscolhida {
     QString slug, nome, hora, obs;
+    QString telefone;
+    bool confirmado = false;
 };
 std::optional<ConsultaEscolhida> consulta_escolhida(QListWidget* lista) {
     if (!lista) return std::nullopt;
     const QList<QListWidgetItem*> sel = lista->selectedItems();
     if (sel.size() != 1 || sel.first()->data(kPapelSlug).toString().isEmpty()) return std::nullopt;
     const QListWidgetItem* item = sel.first();
-    return ConsultaEscolhida{item->data(kPapelSlug).toString(), item->data(kPapelNome).toString(),
-                             item->data(kPapelHora).toString(), item->data(kPapelObs).toString()};
+    return ConsultaEscolhida{item->data(kPapelSlug).toString(),     item->data(kPapelNome).toString(),
+                             item->data(kPapelHora).toString(),     item->data(kPapelObs).toString(),
+                             item->data(kPapelTelefone).toString(), item->data(kPapelConfirmado).toBool()};
 }
 
 // The appointment is no longer in the record (cancelled or moved elsewhere meanwhile).
@@ -329,10 +337,11 @@ void MainApp::_ag_render_lista_dia(bool ler) {
     if (ler || !_ag_indice) _ag_indice_atualizado();
     const auto consultas = _ag_indice->do_dia(_ag_dia_lista);
     const QString data = _ag_dia_lista.toString(QStringLiteral("dd/MM/yyyy"));
-    if (titulo) {
-        titulo->setText(consultas.isEmpty() ? QStringLiteral("Agenda de %1").arg(data)
-                                            : QStringLiteral("Agenda de %1 (%2)").arg(data).arg(consultas.size()));
-    }
+    if (titulo) titulo->setText(QStringLiteral("Agenda de %1").arg(data));
+    int confirmados = 0;
+    for (const indice_agenda::Consulta& c : consultas) confirmados += c.confirmado ? 1 : 0;
+    if (auto* contagem = w<QLabel>(kTela, QStringLiteral("ag_lbl_contagem_dia")))
+        contagem->setText(agenda::resumo_dia(static_cast<int>(consultas.size()), confirmados));
     // The day's title takes the place of the hint, which the smallest window has no room for.
     if (auto* dica = _w(kTela, QStringLiteral("ag_lbl_dica_cal"))) dica->hide();
     lista->clear();
@@ -347,13 +356,20 @@ void MainApp::_ag_render_lista_dia(bool ler) {
         QString texto = c.hora.isEmpty() ? QStringLiteral("--:--") : c.hora;
         texto += QStringLiteral("  ") + c.nome;
         if (!c.obs.isEmpty()) texto += QStringLiteral(" — ") + c.obs;
+        // A confirmed appointment carries a check mark and its own colour; screen readers
+        // read "confirmado" after the line.
+        if (c.confirmado) texto = QStringLiteral("✓ ") + texto;
         auto* item = new QListWidgetItem(texto, lista);
         item->setData(kPapelSlug, c.slug);
         item->setData(kPapelHora, c.hora);
         item->setData(kPapelObs, c.obs);
         item->setData(kPapelNome, c.nome);
+        item->setData(kPapelTelefone, c.telefone);
+        item->setData(kPapelConfirmado, c.confirmado);
+        item->setData(Qt::AccessibleTextRole, c.confirmado ? texto.mid(2) + QStringLiteral(", confirmado") : texto);
+        if (c.confirmado) item->setForeground(QColor(0x7e, 0xe0, 0x9c));
         // The row is cut at the list's edge: the whole line on hover.
-        item->setToolTip(texto);
+        item->setToolTip(c.confirmado ? texto + QStringLiteral(" (confirmado)") : texto);
     }
     _ag_atualizar_acoes_dia();
 }
@@ -371,9 +387,37 @@ void MainApp::_ag_marcar_dia_escolhido() {
 }
 
 void MainApp::_ag_atualizar_acoes_dia() {
-    const bool ha = consulta_escolhida(w<QListWidget>(kTela, QStringLiteral("ag_lista_dia"))).has_value();
+    const auto c = consulta_escolhida(w<QListWidget>(kTela, QStringLiteral("ag_lista_dia")));
+    const bool ha = c.has_value();
     for (const char* id : {"ag_btn_remarcar", "ag_btn_cancelar_consulta"}) {
         if (auto* b = _w(kTela, QString::fromLatin1(id))) b->setEnabled(ha);
+    }
+    const QString escolha = QStringLiteral("Escolha um agendamento na lista do dia");
+    if (auto* b = w<QPushButton>(kTela, QStringLiteral("ag_btn_confirmado"))) {
+        b->setEnabled(ha);
+        const QString t = ha && c->confirmado ? QStringLiteral("Desmarcar confirmado") : QStringLiteral("Marcar confirmado");
+        b->setText(t);
+        b->setAccessibleName(t);
+        b->setToolTip(!ha ? escolha
+                          : c->confirmado ? QStringLiteral("%1 já confirmou; clique para desfazer a marca").arg(c->nome)
+                                          : QStringLiteral("Marcar que %1 confirmou a consulta").arg(c->nome));
+    }
+    if (auto* b = w<QPushButton>(kTela, QStringLiteral("ag_btn_whatsapp"))) {
+        // Enabled for every chosen row: without a usable number the click says why, and the
+        // tooltip says it before.
+        b->setEnabled(ha);
+        if (!ha) {
+            b->setToolTip(escolha);
+            b->setAccessibleDescription(QString());
+            definir_estilo(b, "sem_numero", false);
+        } else {
+            const auto n = telefone_br::ler(c->telefone, _wa_ddd_clinica());
+            b->setToolTip(n.ok() ? QStringLiteral("Abrir o WhatsApp com a mensagem de confirmação para %1 (%2)")
+                                       .arg(c->nome, telefone_br::formatar(n))
+                                 : n.motivo);
+            b->setAccessibleDescription(n.ok() ? QString() : n.motivo);
+            definir_estilo(b, "sem_numero", !n.ok());
+        }
     }
 }
 
@@ -612,6 +656,73 @@ const QString kConsultaAusente =
 
 }  // namespace
 
+// ---- confirming an appointment (WhatsApp, the "confirmado" mark) ---------------------------
+
+void MainApp::ag_confirmar_whatsapp() {
+    const QString titulo = QStringLiteral("Confirmar por WhatsApp");
+    const auto c = consulta_escolhida(w<QListWidget>(kTela, QStringLiteral("ag_lista_dia")));
+    if (!c || !_ag_dia_lista.isValid()) {
+        _alert(titulo, QStringLiteral("Escolha um agendamento na lista do dia."));
+        return;
+    }
+    const auto n = telefone_br::ler(c->telefone, _wa_ddd_clinica());
+    if (!n.ok()) {
+        _alert(titulo, QStringLiteral("Não dá para abrir o WhatsApp de %1.\n%2").arg(c->nome, n.motivo));
+        return;
+    }
+    mensagens::Dados d;
+    d.nome = c->nome;
+    d.clinica = _wa_nome_clinica();
+    d.data = _ag_dia_lista.toString(QStringLiteral("dd/MM/yyyy"));
+    const auto h = agenda::ler_hora(c->hora);
+    d.hora = h.erro == agenda::Erro::Nenhum ? h.hora : c->hora;
+    const QString texto = mensagens::preencher(_wa_modelos().confirmacao, d);
+    comum::log_linha(QStringLiteral("[AGENDA] WhatsApp de confirmação (%1): %2 %3").arg(c->slug, d.data, d.hora));
+    _wa_abrir(n.internacional, texto, titulo);
+}
+
+void MainApp::ag_alternar_confirmado() {
+    auto* lista = w<QListWidget>(kTela, QStringLiteral("ag_lista_dia"));
+    const auto c = consulta_escolhida(lista);
+    if (!c || !_ag_dia_lista.isValid()) {
+        _alert(kTituloAgenda, QStringLiteral("Escolha um agendamento na lista do dia."));
+        return;
+    }
+    // What the row showed decides (another computer may have marked it meanwhile: the click
+    // still means what its text said).
+    const bool marcar = !c->confirmado;
+    const QDate dia = _ag_dia_lista;
+    try {
+        core::Json depois;
+        _ag_alterar_consulta(c->slug, dia, c->hora, c->obs, [&](core::Json& itens, int pos) {
+            core::Json& item = itens[static_cast<size_t>(pos)];
+            agenda::marcar_confirmado(item, marcar, storage::_iso_now());
+            depois = item;
+        });
+        comum::log_linha(QStringLiteral("[AGENDA] %1 (%2): %3")
+                             .arg(marcar ? QStringLiteral("Confirmado") : QStringLiteral("Confirmação desfeita"), c->slug,
+                                  core::qs(depois.dump())));
+    } catch (const ConsultaAusente&) {
+        _alert(kTituloAgenda, kConsultaAusente);
+    } catch (const std::exception& e) {
+        comum::log_linha(QStringLiteral("[AGENDA] Erro ao marcar confirmação: %1").arg(QString::fromUtf8(e.what())));
+        _alert(kTituloAgenda, core::mensagem_de_falha(e, QStringLiteral("Não foi possível marcar a confirmação.")));
+    }
+    _ag_indice_atualizado();
+    _ag_render_lista_dia(false);
+    // The same appointment stays chosen, so the next click can undo it.
+    if (lista) {
+        for (int i = 0; i < lista->count(); ++i) {
+            QListWidgetItem* it = lista->item(i);
+            if (it->data(kPapelSlug).toString() == c->slug && it->data(kPapelHora).toString() == c->hora &&
+                it->data(kPapelObs).toString() == c->obs) {
+                lista->setCurrentItem(it);
+                break;
+            }
+        }
+    }
+}
+
 void MainApp::ag_cancelar_selecionado() {
     const auto c = consulta_escolhida(w<QListWidget>(kTela, QStringLiteral("ag_lista_dia")));
     if (!c || !_ag_dia_lista.isValid()) {
@@ -683,6 +794,10 @@ void MainApp::_ag_remarcar(QPointer<QWidget> dialogo, const QString& slug, const
             core::Json novo;
             _ag_alterar_consulta(slug, data, hora, obs, [&](core::Json& lista, int pos) {
                 core::Json& item = lista[static_cast<size_t>(pos)];
+                // The patient confirmed the old day and time: a moved appointment is
+                // confirmed again.
+                if (v.data != data || agenda::ler_hora(hora).hora != v.hora)
+                    agenda::marcar_confirmado(item, false, QString());
                 item["data"] = core::u8(v.data.toString(QStringLiteral("yyyy-MM-dd")));
                 item["hora"] = core::u8(v.hora);
                 novo = item;

@@ -15,6 +15,7 @@ namespace {
 
 const QStringList kGrupoRecepcao = {
     QStringLiteral("btn_menu_ficha"),        QStringLiteral("btn_menu_agenda"),
+    QStringLiteral("btn_menu_aniversarios"),
     QStringLiteral("btn_menu_cadastros_rec"), QStringLiteral("btn_menu_config_clinica"),
     QStringLiteral("spacer_rec_1"),          QStringLiteral("spacer_rec_2"),
 };

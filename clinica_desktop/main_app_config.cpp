@@ -115,6 +115,7 @@ void MainApp::_wire_config_page() {
         restaurar_copia(QFileDialog::getOpenFileName(m_janela, QStringLiteral("Restaurar cópia de segurança"), inicio,
                                                      QStringLiteral("Cópias de segurança (*.zip)")));
     });
+    _config_ligar_mensagens();
     config_carregar_form();
     _refresh_logo_preview();
     _atualizar_info_copias();
@@ -143,6 +144,7 @@ void MainApp::config_carregar_form() {
     por_texto(_inp_nome_dentista, cfg.nome_dentista);
     por_texto(_inp_cro, cfg.cro);
     _config_mostrada = cfg;
+    _config_carregar_mensagens();
 }
 
 void MainApp::config_salvar_form() {
@@ -164,6 +166,7 @@ void MainApp::config_salvar_form() {
                                          {_inp_cro, gravada.cro}})
             por_texto(inp, valor);
         _config_mostrada = gravada;
+        _config_salvar_mensagens();
     } catch (const std::exception& e) {
         comum::log_linha(QStringLiteral("[CONFIG] Falha ao salvar clinica.json: %1").arg(erro_de(e)));
         _alert(QStringLiteral("Configurações"),

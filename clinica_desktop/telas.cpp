@@ -12,6 +12,7 @@ comum::Layouts::FabricasTela fabricas() {
     COMUM_REGISTRA_TELA(f, CadastrosPage);
     COMUM_REGISTRA_TELA(f, AmbienteSelectPage);
     COMUM_REGISTRA_TELA(f, ConfigPage);
+    COMUM_REGISTRA_TELA(f, AniversariosPage);
     COMUM_REGISTRA_TELA(f, OrcamentoPage);
     COMUM_REGISTRA_TELA(f, OrcApp);
     comum::telas::registrar_comuns(f);

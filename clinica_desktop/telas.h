@@ -42,6 +42,12 @@ public:
     explicit AmbienteSelectPage(QWidget* parent = nullptr) : Tela(parent) {}
 };
 
+class AniversariosPage : public Tela {
+    Q_OBJECT
+public:
+    explicit AniversariosPage(QWidget* parent = nullptr) : Tela(parent) {}
+};
+
 class ConfigPage : public Tela {
     Q_OBJECT
 public:

@@ -23,15 +23,17 @@ namespace {
 
 // What the file starts with; a new layout of the file, or a change in what is taken from the
 // records, gets a new one, so an old file is simply rebuilt.
-const QByteArray kAssinatura = QByteArrayLiteral("QVIDXAG3");
+const QByteArray kAssinatura = QByteArrayLiteral("QVIDXAG4");
 constexpr int kTamanhoHash = 16;  // MD5
 
 bool mesmos_dados(const Indice::Registro& a, const Indice::Registro& b) {
-    if (a.nome != b.nome || a.itens.size() != b.itens.size()) return false;
+    if (a.nome != b.nome || a.nascimento != b.nascimento || a.telefone != b.telefone ||
+        a.itens.size() != b.itens.size())
+        return false;
     for (qsizetype i = 0; i < a.itens.size(); ++i) {
         const auto& x = a.itens[i];
         const auto& y = b.itens[i];
-        if (x.data != y.data || x.hora != y.hora || x.obs != y.obs) return false;
+        if (x.data != y.data || x.hora != y.hora || x.obs != y.obs || x.confirmado != y.confirmado) return false;
     }
     return true;
 }
@@ -68,16 +70,23 @@ QString caminho_indice(const QString& base) {
 
 void ler_registro(const QByteArray& bytes, const QString& slug, Indice::Registro& r) {
     r.nome.clear();
+    r.nascimento.clear();
+    r.telefone.clear();
     r.itens.clear();
     const auto ficha = core::analisar_json_opcional(bytes);
     if (ficha && ficha->is_object()) {
         r.nome = core::so_texto_json(*ficha, "nome").trimmed();
+        r.nascimento = core::so_texto_json(*ficha, "nascimento").trimmed();
+        r.telefone = core::so_texto_json(*ficha, "telefone").trimmed();
         const auto lista = ficha->find("agendamentos");
         if (lista != ficha->end() && lista->is_array()) {
             for (const core::Json& ag : *lista) {
                 const QDate data = agenda::data_do_item(ag);
                 if (!data.isValid()) continue;
-                r.itens.push_back({data, core::texto_json(ag, "hora").trimmed(), core::texto_json(ag, "obs").trimmed()});
+                const auto conf = ag.find("confirmado");
+                const bool confirmado = conf != ag.end() && conf->is_boolean() && conf->get<bool>();
+                r.itens.push_back(
+                    {data, core::texto_json(ag, "hora").trimmed(), core::texto_json(ag, "obs").trimmed(), confirmado});
             }
         }
     }
@@ -164,7 +173,7 @@ QVector<Consulta> Indice::do_dia(const QDate& dia) const {
     QVector<Consulta> out;
     for (auto it = m_registros.constBegin(); it != m_registros.constEnd(); ++it) {
         for (const Item& i : it->itens) {
-            if (i.data == dia) out.push_back({it.key(), it->nome, i.data, i.hora, i.obs});
+            if (i.data == dia) out.push_back({it.key(), it->nome, i.data, i.hora, i.obs, i.confirmado, it->telefone});
         }
     }
     ordenar(out);
@@ -195,6 +204,14 @@ QVector<Consulta> Indice::no_horario(const QDate& dia, const QString& hora) cons
     return out;
 }
 
+QVector<aniversarios::Paciente> Indice::pacientes() const {
+    QVector<aniversarios::Paciente> out;
+    out.reserve(m_registros.size());
+    for (auto it = m_registros.constBegin(); it != m_registros.constEnd(); ++it)
+        out.push_back({it.key(), it->nome, it->nascimento, it->telefone});
+    return out;
+}
+
 void Indice::carregar_arquivo() {
     m_aproveitado = false;
     QFile f(caminho_indice(m_base));
@@ -215,11 +232,12 @@ void Indice::carregar_arquivo() {
         QString pasta;
         Registro r;
         quint32 itens = 0;
-        in >> pasta >> r.existe >> r.tamanho >> r.modificado >> r.alterado >> r.lido_em >> r.nome >> itens;
+        in >> pasta >> r.existe >> r.tamanho >> r.modificado >> r.alterado >> r.lido_em >> r.nome >> r.nascimento >>
+            r.telefone >> itens;
         for (quint32 i = 0; i < itens && in.status() == QDataStream::Ok; ++i) {
             qint64 dia = 0;
             Item item;
-            in >> dia >> item.hora >> item.obs;
+            in >> dia >> item.hora >> item.obs >> item.confirmado;
             item.data = QDate::fromJulianDay(dia);
             r.itens.push_back(std::move(item));
         }
@@ -239,8 +257,9 @@ void Indice::gravar_arquivo() const {
         for (auto it = m_registros.constBegin(); it != m_registros.constEnd(); ++it) {
             const Registro& r = *it;
             out << it.key() << r.existe << r.tamanho << r.modificado << r.alterado << r.lido_em << r.nome
-                << static_cast<quint32>(r.itens.size());
-            for (const Item& i : r.itens) out << static_cast<qint64>(i.data.toJulianDay()) << i.hora << i.obs;
+                << r.nascimento << r.telefone << static_cast<quint32>(r.itens.size());
+            for (const Item& i : r.itens)
+                out << static_cast<qint64>(i.data.toJulianDay()) << i.hora << i.obs << i.confirmado;
         }
     }
     const QString caminho = caminho_indice(m_base);

@@ -21,6 +21,8 @@
 #include <QHash>
 #include <QString>
 #include <QVector>
+#include "clinica_desktop/aniversarios.h"
+
 #include <array>
 #include <functional>
 
@@ -33,6 +35,8 @@ struct Consulta {
     QDate data;
     QString hora;  // as stored, trimmed
     QString obs;   // as stored, trimmed
+    bool confirmado = false;  // the patient confirmed it (`confirmado` true in the record)
+    QString telefone;         // the patient's telephone as typed in the form
 };
 
 // A record may be rewritten within this time of the moment it was read and keep the same
@@ -64,6 +68,10 @@ public:
     // own rule, so "9:05" finds "09:05". Ordered as do_dia.
     QVector<Consulta> no_horario(const QDate& dia, const QString& hora) const;
 
+    // Every patient with the name, birth date and telephone of its record (in no order): what
+    // the month's birthdays are chosen from, without reading the records again.
+    QVector<aniversarios::Paciente> pacientes() const;
+
     // How many records the last atualizar read (for tests and the benchmark).
     int lidos_na_ultima() const { return m_lidos; }
     // Whether the last atualizar found an index file it could use.
@@ -74,6 +82,7 @@ public:
         QDate data;
         QString hora;
         QString obs;
+        bool confirmado = false;
     };
     struct Registro {
         bool existe = false;  // whether ficha.json was there
@@ -82,6 +91,8 @@ public:
         qint64 alterado = 0;    // ns since 1970
         qint64 lido_em = 0;     // ns since 1970
         QString nome;
+        QString nascimento;  // as typed
+        QString telefone;    // as typed
         QVector<Item> itens;
     };
 
@@ -97,7 +108,7 @@ private:
     int m_lidos = 0;
 };
 
-// Reads one record's bytes into `r` (name and appointments). Entries that are not objects
+// Reads one record's bytes into `r` (name, birth date, telephone and appointments). Entries that are not objects
 // or whose `data` is not a real YYYY-MM-DD date are left out, as the agenda's modal does.
 void ler_registro(const QByteArray& bytes, const QString& slug, Indice::Registro& r);
 

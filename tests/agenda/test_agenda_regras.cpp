@@ -232,4 +232,31 @@ TEST(ListaDaAgenda, OrdenaPorDataMantendoAOrdemDoDia) {
                  std::runtime_error);
 }
 
+TEST(ConfirmacaoDoDia, ContagemNoSingularENoPluralEMarca) {
+    const struct {
+        int total, confirmados;
+        const char* texto;
+    } casos[] = {
+        {0, 0, "Nenhum agendamento"},
+        {1, 0, "1 agendamento, não confirmado"},
+        {1, 1, "1 agendamento, 1 confirmado"},
+        {2, 0, "2 agendamentos, nenhum confirmado"},
+        {3, 1, "3 agendamentos, 1 confirmado"},
+        {3, 2, "3 agendamentos, 2 confirmados"},
+    };
+    for (const auto& c : casos) EXPECT_EQ(agenda::resumo_dia(c.total, c.confirmados), QString::fromUtf8(c.texto));
+
+    // The mark goes at the end of the object and leaves with both keys; the rest stays in place.
+    core::Json item = agenda::montar_item(QDate(2025, 3, 5), QStringLiteral("09:00"), QStringLiteral("x"),
+                                          QStringLiteral("2025-03-01T10:00:00"));
+    const core::Json antes = item;
+    agenda::marcar_confirmado(item, true, QStringLiteral("2025-03-04T17:20:00"));
+    EXPECT_EQ(item.dump(), R"({"data":"2025-03-05","hora":"09:00","obs":"x","criado_em":"2025-03-01T10:00:00",)"
+                           R"("confirmado":true,"confirmado_em":"2025-03-04T17:20:00"})");
+    agenda::marcar_confirmado(item, false, QString());
+    EXPECT_EQ(item, antes);
+    core::Json nao_objeto = core::Json::array();
+    EXPECT_THROW(agenda::marcar_confirmado(nao_objeto, true, QString()), std::runtime_error);
+}
+
 }  // namespace

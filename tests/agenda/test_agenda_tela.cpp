@@ -389,7 +389,8 @@ TEST(AgendaTela, DiaListaTodosOsPacientesEOMesMarcaOsDias) {
 
     // A day lists every patient's appointments by time; a row chooses its patient.
     QTest::mouseClick(t.dia(5), Qt::LeftButton);
-    EXPECT_EQ(t.texto("ag_lbl_dia"), QStringLiteral("Agenda de 05/03/2025 (2)"));
+    EXPECT_EQ(t.texto("ag_lbl_dia"), QStringLiteral("Agenda de 05/03/2025"));
+    EXPECT_EQ(t.texto("ag_lbl_contagem_dia"), QStringLiteral("2 agendamentos, nenhum confirmado"));
     EXPECT_EQ(t.linhas_dia(), (QStringList{QStringLiteral("09:00  Bruno"), QStringLiteral("14:30  Ana Sá — limpeza")}));
     QListWidget* l = t.lista_dia();
     QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(1)).center());
@@ -539,7 +540,7 @@ TEST(AgendaTela, AberturaMostraHojeEODiaClicadoFicaMarcado) {
     EXPECT_EQ(lista->item(0)->text(), QStringLiteral("08:00  Ana Sá"));
     EXPECT_EQ(lista->item(1)->text(), QStringLiteral("09:00  Beto Lima"));
     EXPECT_EQ(a.app.w<QLabel>(kTela, QStringLiteral("ag_lbl_dia"))->text(),
-              QStringLiteral("Agenda de %1 (2)").arg(hoje.toString(QStringLiteral("dd/MM/yyyy"))));
+              QStringLiteral("Agenda de %1").arg(hoje.toString(QStringLiteral("dd/MM/yyyy"))));
 
     auto botao = [&](int d) { return a.app.w<QPushButton>(kTela, QStringLiteral("ag_dia_%1").arg(d)); };
     EXPECT_TRUE(botao(hoje.day())->property("escolhido").toBool());

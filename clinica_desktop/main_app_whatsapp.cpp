@@ -1,0 +1,282 @@
+// WhatsApp from the front desk: the wa.me link opened with the system's opener (the program
+// itself sends nothing and uses no network), the message templates of the clinic settings,
+// and the reception's list of the month's birthdays with "Enviar parabéns".
+
+#include "clinica_desktop/agenda.h"
+#include "clinica_desktop/aniversarios.h"
+#include "clinica_desktop/core/config_clinica.h"
+#include "clinica_desktop/core/indice_agenda.h"
+#include "clinica_desktop/core/mensagens.h"
+#include "clinica_desktop/core/telefone_br.h"
+#include "clinica_desktop/main_app.h"
+#include "comum/log.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QEvent>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPlainTextEdit>
+#include <QStyledItemDelegate>
+#include <QTableWidget>
+
+namespace {
+
+const QString kTelaAniv = QStringLiteral("aniversariospage");
+const QString kTelaConfig = QStringLiteral("configpage");
+
+constexpr int kColDia = 0;
+constexpr int kColNome = 1;
+constexpr int kColIdade = 2;
+constexpr int kColAcao = 3;
+// Roles of a row's first cell.
+constexpr int kPapelSlug = Qt::UserRole;
+constexpr int kPapelNome = Qt::UserRole + 1;
+constexpr int kPapelTelefone = Qt::UserRole + 2;
+constexpr int kPapelIdade = Qt::UserRole + 3;
+constexpr int kPapelDia = Qt::UserRole + 4;
+// Role of the action cell: the reason there is no usable number (empty when there is one).
+constexpr int kPapelMotivo = Qt::UserRole + 5;
+
+// Draws the action cell of a row as a button ("Enviar parabéns"), greyed when the patient
+// has no usable number. Drawn, not a widget per row: a month of a large clinic has hundreds.
+class DelegadoBotao : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* p, const QStyleOptionViewItem& opcao, const QModelIndex& indice) const override {
+        QStyleOptionViewItem o = opcao;
+        initStyleOption(&o, indice);
+        // The row's background (selection, alternating colour) first.
+        o.text.clear();
+        QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &o, p, o.widget);
+        const bool ativo = indice.data(kPapelMotivo).toString().isEmpty();
+        const QString texto = indice.data(Qt::DisplayRole).toString();
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        const QFontMetrics fm(opcao.font);
+        const int largura = std::min(opcao.rect.width() - 8, fm.horizontalAdvance(texto) + 28);
+        QRect r(opcao.rect.left() + 4, opcao.rect.top() + 4, largura, opcao.rect.height() - 8);
+        QPainterPath caminho;
+        caminho.addRoundedRect(QRectF(r), 6, 6);
+        p->fillPath(caminho, ativo ? QColor(0x0d, 0x8c, 0xff) : QColor(0xe6, 0xeb, 0xf1));
+        QFont f = opcao.font;
+        f.setBold(ativo);
+        p->setFont(f);
+        p->setPen(ativo ? Qt::white : QColor(0x61, 0x6e, 0x7c));
+        p->drawText(r, Qt::AlignCenter, fm.elidedText(texto, Qt::ElideRight, r.width() - 8));
+        p->restore();
+    }
+    QSize sizeHint(const QStyleOptionViewItem& opcao, const QModelIndex& indice) const override {
+        QSize s = QStyledItemDelegate::sizeHint(opcao, indice);
+        s.setWidth(QFontMetrics(opcao.font).horizontalAdvance(indice.data().toString()) + 44);
+        s.setHeight(std::max(s.height(), 36));
+        return s;
+    }
+};
+
+// Runs a function each time a screen comes into view.
+class AoMostrar : public QObject {
+public:
+    AoMostrar(QObject* dono, std::function<void()> f) : QObject(dono), m_f(std::move(f)) {}
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        if (ev->type() == QEvent::Show && obj == parent()) m_f();
+        return QObject::eventFilter(obj, ev);
+    }
+
+private:
+    std::function<void()> m_f;
+};
+
+QString resumo_mes(const QDate& hoje, int total, int de_hoje) {
+    QString mes = agenda::PT_MESES[static_cast<size_t>(hoje.month())];
+    QString t = QStringLiteral("%1 de %2 · ").arg(mes).arg(hoje.year());
+    if (total == 0) return t + QStringLiteral("nenhum aniversariante neste mês");
+    t += total == 1 ? QStringLiteral("1 aniversariante") : QStringLiteral("%1 aniversariantes").arg(total);
+    if (de_hoje > 0) t += de_hoje == 1 ? QStringLiteral(", 1 hoje") : QStringLiteral(", %1 hoje").arg(de_hoje);
+    return t;
+}
+
+}  // namespace
+
+// ---- the link and the settings it needs ----------------------------------------------------
+
+config_clinica::ConfigClinica MainApp::_wa_config() const {
+    try {
+        return config_clinica::ler_config(config_clinica::clinica_json_path(m_base));
+    } catch (const std::exception& e) {
+        comum::log_linha(QStringLiteral("[CONFIG] Falha ao ler clinica.json: %1").arg(QString::fromUtf8(e.what())));
+        return {};
+    }
+}
+
+QString MainApp::_wa_ddd_clinica() const { return telefone_br::ddd_da_clinica(_wa_config().telefone); }
+
+QString MainApp::_wa_nome_clinica() const { return _wa_config().nome_clinica; }
+
+mensagens::Modelos MainApp::_wa_modelos() const {
+    QString erro;
+    mensagens::Modelos m;
+    try {
+        m = mensagens::ler_ou_padrao(mensagens::caminho(m_base), &erro);
+    } catch (const std::exception& e) {  // the config folder cannot be made
+        erro = QString::fromUtf8(e.what());
+        m = mensagens::padrao();
+    }
+    if (!erro.isEmpty()) comum::log_linha(QStringLiteral("[CONFIG] Falha ao ler mensagens.json: %1").arg(erro));
+    return m;
+}
+
+void MainApp::_wa_abrir(const QString& numero, const QString& texto, const QString& titulo) {
+    const QString link = mensagens::link_whatsapp(numero, texto);
+    _abrir_com_sistema(link, [this, titulo](const QString& erro, bool) {
+        comum::log_linha(QStringLiteral("[WHATSAPP] Falha ao abrir o link: %1").arg(erro));
+        _alert(titulo, QStringLiteral("Não foi possível abrir o WhatsApp nem o navegador neste computador.\n"
+                                      "Verifique se há um navegador instalado e tente de novo."));
+    });
+}
+
+// ---- the month's birthdays -----------------------------------------------------------------
+
+void MainApp::_aniv_setup() {
+    QWidget* pagina = tela(kTelaAniv);
+    auto* tabela = w<QTableWidget>(kTelaAniv, QStringLiteral("aniv_tabela"));
+    if (!pagina || !tabela) return;
+    tabela->setColumnCount(4);
+    tabela->setHorizontalHeaderLabels({QStringLiteral("Dia"), QStringLiteral("Paciente"), QStringLiteral("Idade"), QString()});
+    tabela->verticalHeader()->hide();
+    tabela->verticalHeader()->setDefaultSectionSize(40);
+    auto* cab = tabela->horizontalHeader();
+    cab->setSectionResizeMode(kColDia, QHeaderView::ResizeToContents);
+    cab->setSectionResizeMode(kColNome, QHeaderView::Stretch);
+    cab->setSectionResizeMode(kColIdade, QHeaderView::ResizeToContents);
+    cab->setSectionResizeMode(kColAcao, QHeaderView::Fixed);
+    tabela->setColumnWidth(kColAcao, 190);
+    cab->setHighlightSections(false);
+    tabela->setItemDelegateForColumn(kColAcao, new DelegadoBotao(tabela));
+    connect(tabela, &QTableWidget::cellClicked, this, [this](int linha, int coluna) {
+        if (coluna == kColAcao) aniv_enviar_parabens(linha);
+    });
+    // Enter on a row (or a double click away from the button) sends too.
+    connect(tabela, &QTableWidget::activated, this, [this](const QModelIndex& i) {
+        if (i.isValid() && i.column() != kColAcao) aniv_enviar_parabens(i.row());
+    });
+    pagina->installEventFilter(new AoMostrar(pagina, [this] { aniv_atualizar(); }));
+    if (pagina->isVisible()) aniv_atualizar();
+}
+
+void MainApp::aniv_atualizar() {
+    auto* tabela = w<QTableWidget>(kTelaAniv, QStringLiteral("aniv_tabela"));
+    if (!tabela) return;
+    const QDate hoje = QDate::currentDate();
+    // The agenda's index already holds every record's name, birth date and telephone, and
+    // reads again only the records that changed: no record is read for an unchanged folder.
+    const auto lista = aniversarios::do_mes(_ag_indice_atualizado().pacientes(), hoje);
+    const QString ddd = _wa_ddd_clinica();
+
+    int de_hoje = 0;
+    tabela->setUpdatesEnabled(false);
+    tabela->clearContents();
+    tabela->setRowCount(static_cast<int>(lista.size()));
+    const QFont normal = tabela->font();
+    QFont forte = normal;
+    forte.setBold(true);
+    const QColor fundo_hoje(0xff, 0xf1, 0xc9);
+    for (int i = 0; i < lista.size(); ++i) {
+        const aniversarios::Aniversariante& a = lista[i];
+        const QString dia = QStringLiteral("%1/%2").arg(a.dia, 2, 10, QLatin1Char('0')).arg(hoje.month(), 2, 10, QLatin1Char('0'));
+        auto* c_dia = new QTableWidgetItem(a.hoje ? QStringLiteral("Hoje, %1").arg(dia) : dia);
+        c_dia->setData(kPapelSlug, a.slug);
+        c_dia->setData(kPapelNome, a.nome);
+        c_dia->setData(kPapelTelefone, a.telefone);
+        c_dia->setData(kPapelIdade, a.idade);
+        c_dia->setData(kPapelDia, a.dia);
+        auto* c_nome = new QTableWidgetItem(a.nome);
+        c_nome->setToolTip(a.nome);
+        auto* c_idade = new QTableWidgetItem(a.hoje ? QStringLiteral("faz %1").arg(aniversarios::texto_idade(a.idade))
+                                                    : aniversarios::texto_idade(a.idade));
+        const auto n = telefone_br::ler(a.telefone, ddd);
+        auto* c_acao = new QTableWidgetItem(n.ok() ? QStringLiteral("Enviar parabéns") : QStringLiteral("Sem WhatsApp"));
+        c_acao->setData(kPapelMotivo, n.motivo);
+        c_acao->setToolTip(n.ok() ? QStringLiteral("Abrir o WhatsApp com os parabéns para %1 (%2)").arg(a.nome, telefone_br::formatar(n))
+                                  : n.motivo);
+        c_acao->setData(Qt::AccessibleTextRole,
+                        n.ok() ? QStringLiteral("Enviar parabéns para %1").arg(a.nome) : QStringLiteral("Sem WhatsApp: %1").arg(n.motivo));
+        if (a.hoje) {
+            ++de_hoje;
+            c_dia->setData(Qt::AccessibleTextRole, QStringLiteral("Aniversário hoje, %1").arg(dia));
+            for (QTableWidgetItem* c : {c_dia, c_nome, c_idade}) {
+                c->setFont(forte);
+                c->setBackground(fundo_hoje);
+            }
+        }
+        tabela->setItem(i, kColDia, c_dia);
+        tabela->setItem(i, kColNome, c_nome);
+        tabela->setItem(i, kColIdade, c_idade);
+        tabela->setItem(i, kColAcao, c_acao);
+    }
+    tabela->setUpdatesEnabled(true);
+    if (auto* rotulo = w<QLabel>(kTelaAniv, QStringLiteral("aniv_lbl_mes")))
+        rotulo->setText(resumo_mes(hoje, static_cast<int>(lista.size()), de_hoje));
+}
+
+void MainApp::aniv_enviar_parabens(int linha) {
+    const QString titulo = QStringLiteral("Enviar parabéns");
+    auto* tabela = w<QTableWidget>(kTelaAniv, QStringLiteral("aniv_tabela"));
+    if (!tabela || linha < 0 || linha >= tabela->rowCount() || !tabela->item(linha, kColDia)) return;
+    const QTableWidgetItem* c = tabela->item(linha, kColDia);
+    const QString nome = c->data(kPapelNome).toString();
+    const auto n = telefone_br::ler(c->data(kPapelTelefone).toString(), _wa_ddd_clinica());
+    if (!n.ok()) {
+        _alert(titulo, QStringLiteral("Não dá para abrir o WhatsApp de %1.\n%2").arg(nome, n.motivo));
+        return;
+    }
+    const QDate hoje = QDate::currentDate();
+    mensagens::Dados d;
+    d.nome = nome;
+    d.clinica = _wa_nome_clinica();
+    d.data = QDate(hoje.year(), hoje.month(), c->data(kPapelDia).toInt()).toString(QStringLiteral("dd/MM/yyyy"));
+    d.idade = QString::number(c->data(kPapelIdade).toInt());
+    comum::log_linha(QStringLiteral("[ANIVERSARIOS] Parabéns por WhatsApp (%1)").arg(c->data(kPapelSlug).toString()));
+    _wa_abrir(n.internacional, mensagens::preencher(_wa_modelos().aniversario, d), titulo);
+}
+
+// ---- the templates on the settings screen --------------------------------------------------
+
+void MainApp::_config_ligar_mensagens() {
+    if (auto* marcadores = w<QLabel>(kTelaConfig, QStringLiteral("lbl_msg_marcadores"))) {
+        marcadores->setText(QStringLiteral("Marcadores que o programa preenche: %1. "
+                                           "{data} e {hora} são os da consulta; {idade} é a idade que o paciente completa.")
+                                .arg(mensagens::marcadores().join(QStringLiteral(", "))));
+    }
+    if (auto* padrao = qobject_cast<QAbstractButton*>(_w(kTelaConfig, QStringLiteral("btn_msg_padrao")))) {
+        connect(padrao, &QAbstractButton::clicked, this, [this] {
+            const auto p = mensagens::padrao();
+            if (auto* e = w<QPlainTextEdit>(kTelaConfig, QStringLiteral("inp_msg_confirmacao"))) e->setPlainText(p.confirmacao);
+            if (auto* e = w<QPlainTextEdit>(kTelaConfig, QStringLiteral("inp_msg_aniversario"))) e->setPlainText(p.aniversario);
+        });
+    }
+}
+
+void MainApp::_config_carregar_mensagens() {
+    const auto m = _wa_modelos();
+    if (auto* e = w<QPlainTextEdit>(kTelaConfig, QStringLiteral("inp_msg_confirmacao"))) e->setPlainText(m.confirmacao);
+    if (auto* e = w<QPlainTextEdit>(kTelaConfig, QStringLiteral("inp_msg_aniversario"))) e->setPlainText(m.aniversario);
+}
+
+void MainApp::_config_salvar_mensagens() {
+    auto* confirmacao = w<QPlainTextEdit>(kTelaConfig, QStringLiteral("inp_msg_confirmacao"));
+    auto* aniversario = w<QPlainTextEdit>(kTelaConfig, QStringLiteral("inp_msg_aniversario"));
+    if (!confirmacao && !aniversario) return;
+    // A template missing from the layout keeps what the file holds.
+    const auto atual = _wa_modelos();
+    const mensagens::Modelos novo{confirmacao ? confirmacao->toPlainText() : atual.confirmacao,
+                                  aniversario ? aniversario->toPlainText() : atual.aniversario};
+    const auto gravado = mensagens::gravar(mensagens::caminho(m_base), novo);
+    // An emptied text shows its default again, as saved.
+    if (confirmacao && confirmacao->toPlainText() != gravado.confirmacao) confirmacao->setPlainText(gravado.confirmacao);
+    if (aniversario && aniversario->toPlainText() != gravado.aniversario) aniversario->setPlainText(gravado.aniversario);
+}
