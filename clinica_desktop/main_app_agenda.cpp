@@ -395,9 +395,8 @@ void MainApp::_ag_atualizar_acoes_dia() {
     const QString escolha = QStringLiteral("Escolha um agendamento na lista do dia");
     if (auto* b = w<QPushButton>(kTela, QStringLiteral("ag_btn_confirmado"))) {
         b->setEnabled(ha);
-        const QString t = ha && c->confirmado ? QStringLiteral("Desmarcar confirmado") : QStringLiteral("Marcar confirmado");
-        b->setText(t);
-        b->setAccessibleName(t);
+        // Pressed in while the chosen appointment is confirmed; a click changes it.
+        b->setChecked(ha && c->confirmado);
         b->setToolTip(!ha ? escolha
                           : c->confirmado ? QStringLiteral("%1 já confirmou; clique para desfazer a marca").arg(c->nome)
                                           : QStringLiteral("Marcar que %1 confirmou a consulta").arg(c->nome));

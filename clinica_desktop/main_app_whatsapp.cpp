@@ -157,6 +157,10 @@ void MainApp::_aniv_setup() {
     tabela->setColumnWidth(kColAcao, 190);
     cab->setHighlightSections(false);
     tabela->setItemDelegateForColumn(kColAcao, new DelegadoBotao(tabela));
+    // The table's corner button (select all) means nothing in a list of single rows.
+    tabela->setCornerButtonEnabled(false);
+    for (QAbstractButton* canto : tabela->findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly))
+        canto->setAccessibleName(QStringLiteral("Canto da tabela"));
     connect(tabela, &QTableWidget::cellClicked, this, [this](int linha, int coluna) {
         if (coluna == kColAcao) aniv_enviar_parabens(linha);
     });

@@ -123,14 +123,14 @@ TEST(ConfirmacaoTela, MarcaConfirmadoContaESobreviveAosOutrosGravadores) {
     EXPECT_EQ(t.texto("ag_lbl_contagem_dia"), QStringLiteral("3 agendamentos, nenhum confirmado"));
     QPushButton* marcar = t.botao("ag_btn_confirmado");
     t.clicar_linha(QStringLiteral("09:00"));
-    EXPECT_EQ(marcar->text(), QStringLiteral("Marcar confirmado"));
+    EXPECT_FALSE(marcar->isChecked());
     QTest::mouseClick(marcar, Qt::LeftButton);
     EXPECT_EQ(t.texto("ag_lbl_contagem_dia"), QStringLiteral("3 agendamentos, 1 confirmado"));
     QListWidgetItem* linha = t.lista()->item(0);
     EXPECT_EQ(linha->text(), QStringLiteral("✓ 09:00  Ana Sá"));
     EXPECT_EQ(linha->data(Qt::AccessibleTextRole).toString(), QStringLiteral("09:00  Ana Sá, confirmado"));
     EXPECT_TRUE(linha->isSelected()) << "the row stays chosen";
-    EXPECT_EQ(marcar->text(), QStringLiteral("Desmarcar confirmado"));
+    EXPECT_TRUE(marcar->isChecked());
     const core::Json marcado = t.item(QStringLiteral("ana"), 0);
     ASSERT_EQ(marcado.value("confirmado", false), true);
     const std::string quando = marcado.value("confirmado_em", "");

@@ -6,7 +6,7 @@
 
 namespace {
 
-const QStringList kRecepcao = {QStringLiteral("btn_menu_ficha"), QStringLiteral("btn_menu_agenda"),
+const QStringList kRecepcao = {QStringLiteral("btn_menu_ficha"), QStringLiteral("btn_menu_agenda"), QStringLiteral("btn_menu_aniversarios"),
                                QStringLiteral("btn_menu_cadastros_rec"), QStringLiteral("btn_menu_config_clinica")};
 const QStringList kConsultorio = {QStringLiteral("btn_menu_cadastros_cons"), QStringLiteral("btn_menu_odontograma"),
                                   QStringLiteral("btn_menu_orcamento")};
