@@ -20,7 +20,7 @@ const QString kDescricao = QStringLiteral("As mensagens do WhatsApp");
 
 Modelos padrao() {
     return {QStringLiteral("Olá, {nome}! Sua consulta na {clinica} está marcada para {data} às {hora}. Podemos confirmar?"),
-            QStringLiteral("Feliz aniversário, {primeiro_nome}! 🎉 Toda a equipe da {clinica} deseja a você um novo ano "
+            QStringLiteral("Feliz aniversário, {primeiro_nome}! Toda a equipe da {clinica} deseja a você um novo ano "
                            "cheio de saúde, alegrias e muitos sorrisos.")};
 }
 

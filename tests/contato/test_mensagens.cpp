@@ -76,14 +76,14 @@ TEST(Mensagens, ArquivoComPadroes) {
     EXPECT_EQ(mensagens::ler(arq).confirmacao, mensagens::padrao().confirmacao);
 
     // Saved, with an emptied template going back to its default.
-    const auto gravado = mensagens::gravar(arq, {QStringLiteral("  Oi {nome}, confirma {data}?  "), QStringLiteral("  ")});
-    EXPECT_EQ(gravado.confirmacao, QStringLiteral("Oi {nome}, confirma {data}?"));
+    const auto gravado = mensagens::gravar(arq, {QStringLiteral("  Oi {nome}, confirma {data}? 🦷  "), QStringLiteral("  ")});
+    EXPECT_EQ(gravado.confirmacao, QStringLiteral("Oi {nome}, confirma {data}? 🦷"));
     EXPECT_EQ(gravado.aniversario, mensagens::padrao().aniversario);
     const auto lido = mensagens::ler(arq);
     EXPECT_EQ(lido.confirmacao, gravado.confirmacao);
     EXPECT_EQ(lido.aniversario, gravado.aniversario);
     const QString bruto = QString::fromUtf8(base.ler(QStringLiteral("dados_local/config/mensagens.json")));
-    EXPECT_TRUE(bruto.contains(QStringLiteral("🎉"))) << "UTF-8 written as it is";
+    EXPECT_TRUE(bruto.contains(QStringLiteral("🦷"))) << "UTF-8 written as it is";
     EXPECT_LT(bruto.indexOf(QLatin1String("confirmacao")), bruto.indexOf(QLatin1String("aniversario")));
 
     // A key of another type or empty keeps its default; a damaged file is reported.

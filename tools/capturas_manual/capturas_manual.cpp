@@ -26,6 +26,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -142,15 +143,19 @@ void preparar_dados(const QString& base) {
         const char* endereco;
         const char* nascimento;
     };
+    // Two birthdays this month (one today) for the reception's list.
+    const QByteArray niver_maria = QDate(1983, hoje.month(), hoje.day()).toString(QStringLiteral("dd/MM/yyyy")).toUtf8();
+    const QByteArray niver_pedro =
+        QDate(2012, hoje.month(), hoje.day() == 1 ? 2 : 1).toString(QStringLiteral("dd/MM/yyyy")).toUtf8();
     const Paciente pacientes[] = {
         {"Ana Beatriz Conceição", "123.456.789-09", "(11) 98888-1111", "ana.beatriz@exemplo.com.br",
          "Rua das Flores, 10, Centro, São Paulo", "01/02/1990"},
         {"José da Silva", "987.654.321-00", "(11) 97777-2222", "jose.silva@exemplo.com.br",
          "Av. Brasil, 200, Jardim América, São Paulo", "15/08/1975"},
         {"Maria Oliveira Santos", "456.789.123-45", "(11) 96666-3333", "maria.santos@exemplo.com.br",
-         "Rua XV de Novembro, 45, São Paulo", "22/11/1983"},
+         "Rua XV de Novembro, 45, São Paulo", niver_maria.constData()},
         {"Pedro Henrique Lima", "321.654.987-11", "(11) 95555-4444", "pedro.lima@exemplo.com.br",
-         "Rua Augusta, 1500, Consolação, São Paulo", "09/05/2012"},
+         "Rua Augusta, 1500, Consolação, São Paulo", niver_pedro.constData()},
     };
     // Appointments: day of this month, time, observation, patient.
     const struct {
@@ -425,6 +430,14 @@ int main(int argc, char** argv) {
     escrever(*app, "agendapage", "ag_inp_hh", "15");
     escrever(*app, "agendapage", "ag_inp_mm", "30");
     escrever(*app, "agendapage", "ag_inp_obs", "Retorno");
+    // Ana confirmed her appointment; José's row is chosen, ready for "Confirmar por WhatsApp".
+    if (auto* lista = achar<QListWidget>(*app, "agendapage", "ag_lista_dia"); lista && lista->count() >= 2) {
+        lista->setCurrentRow(0);
+        app->ag_alternar_confirmado();
+        lista->setCurrentRow(1);
+    } else {
+        falha(QStringLiteral("a lista do dia não tem os agendamentos de hoje"));
+    }
     esperar(300);
     capturar(janela, QStringLiteral("agenda"));
     app->ag_mostrar_agenda();
@@ -440,9 +453,15 @@ int main(int argc, char** argv) {
     esperar(300);
     capturar(janela, QStringLiteral("cadastros"));
 
+    app->mudar_tela(QStringLiteral("aniversariospage"));
+    esperar(400);
+    capturar(janela, QStringLiteral("aniversariantes"));
+
     app->mudar_tela(QStringLiteral("configpage"));
     esperar(400);
     capturar(janela, QStringLiteral("configuracoes"));
+    capturar(app->_w(QStringLiteral("configpage"), QStringLiteral("cartao_config_mensagens")),
+             QStringLiteral("configuracoes_mensagens"));
     const QString copias = QDir(trabalho.path()).filePath(QStringLiteral("Pendrive/copias"));
     QDir().mkpath(copias);
     app->usar_pasta_copias(copias);
