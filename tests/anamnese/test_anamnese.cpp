@@ -238,6 +238,14 @@ TEST(Anamnese, SobreviveATodosOsEscritoresDaFicha) {
                  f["agendamentos"][static_cast<size_t>(pos)]["hora"] = "11:00";
              });
          }},
+        {"agenda: confirmação",
+         [dia](const QString& base) {
+             storage::alterar_ficha_paciente(base, QStringLiteral("ana_souza"), storage::SeAusente::recusar, [&](Json& f) {
+                 const int pos = agenda::achar_item(f, dia, QStringLiteral("09:00"), {});
+                 ASSERT_GE(pos, 0);
+                 agenda::marcar_confirmado(f["agendamentos"][static_cast<size_t>(pos)], true, storage::_iso_now());
+             });
+         }},
         {"valor combinado", [](const QString& base) { core::gravar_orcamento(base, QStringLiteral("ana_souza"), 250.0); }},
         {"save_patient_profile",
          [](const QString& base) {
