@@ -28,9 +28,14 @@ DialogoAnamnese::DialogoAnamnese(QWidget* janela, const QString& nome, const ana
     setWindowModality(Qt::WindowModal);
     setMinimumSize(640, 420);
     // Tall enough for every question without scrolling when the screen allows it.
+    int largura = 920;
     int altura = 880;
-    if (janela && janela->screen()) altura = std::min(altura, janela->screen()->availableGeometry().height() - 80);
-    resize(920, std::max(altura, 420));
+    if (janela && janela->screen()) {
+        const QRect livre = janela->screen()->availableGeometry();
+        largura = std::min(largura, livre.width() - 40);
+        altura = std::min(altura, livre.height() - 80);
+    }
+    resize(std::max(largura, 640), std::max(altura, 420));
     m_ui->lbl_anm_paciente->setText(QStringLiteral("Anamnese de %1").arg(nome));
     m_ui->lbl_anm_atualizada->setText(
         !atual.preenchida ? QStringLiteral("Ainda não preenchida. Perguntas sem resposta ficam em branco.")
