@@ -149,12 +149,11 @@ void MainApp::_aniv_setup() {
     tabela->setHorizontalHeaderLabels({QStringLiteral("Dia"), QStringLiteral("Paciente"), QStringLiteral("Idade"), QString()});
     tabela->verticalHeader()->hide();
     tabela->verticalHeader()->setDefaultSectionSize(40);
+    // Fixed widths from the longest texts the columns hold: sizing a column to its contents
+    // looks at every row again at each row added, which made a large month take seconds.
     auto* cab = tabela->horizontalHeader();
-    cab->setSectionResizeMode(kColDia, QHeaderView::ResizeToContents);
+    for (int c : {kColDia, kColIdade, kColAcao}) cab->setSectionResizeMode(c, QHeaderView::Fixed);
     cab->setSectionResizeMode(kColNome, QHeaderView::Stretch);
-    cab->setSectionResizeMode(kColIdade, QHeaderView::ResizeToContents);
-    cab->setSectionResizeMode(kColAcao, QHeaderView::Fixed);
-    tabela->setColumnWidth(kColAcao, 190);
     cab->setHighlightSections(false);
     tabela->setItemDelegateForColumn(kColAcao, new DelegadoBotao(tabela));
     // The table's corner button (select all) means nothing in a list of single rows.
@@ -181,6 +180,15 @@ void MainApp::aniv_atualizar() {
     const auto lista = aniversarios::do_mes(_ag_indice_atualizado().pacientes(), hoje);
     const QString ddd = _wa_ddd_clinica();
 
+    // The widths follow the font the stylesheet gives the table (known once it is shown).
+    {
+        QFont forte = tabela->font();
+        forte.setBold(true);
+        const QFontMetrics fm(forte);
+        tabela->setColumnWidth(kColDia, fm.horizontalAdvance(QStringLiteral("Hoje, 00/00")) + 32);
+        tabela->setColumnWidth(kColIdade, fm.horizontalAdvance(QStringLiteral("faz 100 anos")) + 32);
+        tabela->setColumnWidth(kColAcao, fm.horizontalAdvance(QStringLiteral("Enviar parabéns")) + 48);
+    }
     int de_hoje = 0;
     tabela->setUpdatesEnabled(false);
     tabela->clearContents();

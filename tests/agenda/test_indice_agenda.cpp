@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <algorithm>
 #include <numeric>
 
 namespace {
@@ -181,4 +182,43 @@ TEST(IndiceAgenda, ArquivoAproveitadoOuRefeito) {
     }
 }
 
+TEST(IndiceAgenda, ConfirmacaoTelefoneENascimentoTambemPeloArquivo) {
+    Dados d;
+    d.escrever(QStringLiteral("ana"), R"({"nome": "Ana", "telefone": " (11) 98765-4321 ", "nascimento": "05/03/1990",
+        "agendamentos": [
+        {"data": "2025-03-05", "hora": "09:00", "confirmado": true, "confirmado_em": "2025-03-04T17:00:00"},
+        {"data": "2025-03-05", "hora": "10:00", "confirmado": "sim"},
+        {"data": "2025-03-05", "hora": "11:00", "confirmado": false}]})");
+    d.escrever(QStringLiteral("bia"), R"({"nome": "Bia", "telefone": 11987654321, "nascimento": null})");
+    auto conferir = [](const Indice& i) {
+        const auto dia = i.do_dia(QDate(2025, 3, 5));
+        ASSERT_EQ(dia.size(), 3);
+        // Only a JSON true is a confirmation.
+        EXPECT_TRUE(dia[0].confirmado);
+        EXPECT_FALSE(dia[1].confirmado);
+        EXPECT_FALSE(dia[2].confirmado);
+        EXPECT_EQ(dia[0].telefone, QStringLiteral("(11) 98765-4321"));
+        auto pacientes = i.pacientes();
+        std::sort(pacientes.begin(), pacientes.end(), [](const auto& a, const auto& b) { return a.slug < b.slug; });
+        ASSERT_EQ(pacientes.size(), 2);
+        EXPECT_EQ(pacientes[0].nascimento, QStringLiteral("05/03/1990"));
+        EXPECT_EQ(pacientes[0].nome, QStringLiteral("Ana"));
+        // Texts only, as the form writes them.
+        EXPECT_EQ(pacientes[1].telefone, QString());
+        EXPECT_EQ(pacientes[1].nascimento, QString());
+    };
+    d.envelhecer(QStringLiteral("ana"));
+    d.envelhecer(QStringLiteral("bia"));
+    Indice i(d.base.caminho(), 0);
+    i.atualizar();
+    conferir(i);
+    // A program's next start answers the same from the index file.
+    Indice depois(d.base.caminho(), 0);
+    depois.atualizar();
+    EXPECT_TRUE(depois.arquivo_aproveitado());
+    EXPECT_EQ(depois.lidos_na_ultima(), 0);
+    conferir(depois);
+}
+
 }  // namespace
+
