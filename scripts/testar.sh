@@ -59,6 +59,12 @@ etapa "build com sanitizers" construir_san
 # The Windows implementations of the platform layer cannot run here: compile them with the
 # mingw-w64 cross compiler so that at least they build.
 construir_win32() {
+  # With a prefix of Windows libraries the next stage cross-builds the whole program, these
+  # sources included: compiling them here too would only do the same work twice.
+  if bash scripts/windows.sh --prefixo >/dev/null 2>&1; then
+    echo "[testes] camada do Windows: compilada pelo build cruzado da próxima etapa"
+    return 0
+  fi
   if ! command -v x86_64-w64-mingw32-g++ >/dev/null; then
     echo "[testes] x86_64-w64-mingw32-g++ não encontrado"
     return 1
