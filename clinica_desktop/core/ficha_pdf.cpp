@@ -20,51 +20,11 @@ namespace {
 constexpr double kMargemLado = 18.0;
 constexpr double kMargemTopoBase = 16.0;
 constexpr double kEntrelinha = 12.0;
-// Height of Helvetica's ascender, as a fraction of the font size: the first line's
-// baseline sits this far below the top of its paragraph.
+// Height of Helvetica's ascender, as a fraction of the font size.
 constexpr double kAscendente = 0.718;
 
-enum class Alinhamento { Esquerda, Centro };
-
-struct Escritor {
-    pdf::Documento& doc;
-    pdf::Fluxo& fluxo;
-    double largura;  // usable width, points
-    double x0;       // left margin, points
-    pdf::Cor cor{};  // text colour
-
-    void espaco(double pt) {
-        fluxo.y += pt;
-        if (fluxo.y > fluxo.limite()) fluxo.nova_pagina();
-    }
-
-    // A paragraph in Helvetica (with bold runs), 12 pt line spacing; lines that do not fit
-    // above the bottom margin go on the next page. With `recuo`, the lines after the first
-    // start that far to the right (a list item's text under its bullet).
-    void paragrafo(const std::vector<pdf::Trecho>& trechos, double tamanho, Alinhamento al = Alinhamento::Esquerda,
-                   double depois = 0, double recuo = 0) {
-        const auto linhas = pdf::quebrar_rico(trechos, doc, tamanho, largura - recuo);
-        bool primeira = true;
-        for (const pdf::LinhaRica& linha : linhas) {
-            if (fluxo.y + kEntrelinha > fluxo.limite() + 0.01 && fluxo.y > fluxo.topo() + 0.01) fluxo.nova_pagina();
-            double w = 0;
-            for (const pdf::Trecho& t : linha)
-                w += pdf::largura(t.negrito ? doc.helvetica_bold() : doc.helvetica(), tamanho, pdf::cp1252(t.texto));
-            double x = al == Alinhamento::Centro ? x0 + (largura - w) / 2.0 : x0 + (primeira ? 0 : recuo);
-            primeira = false;
-            const double base = fluxo.y + kAscendente * tamanho;
-            for (const pdf::Trecho& t : linha) {
-                HPDF_Font f = t.negrito ? doc.helvetica_bold() : doc.helvetica();
-                const QByteArray b = pdf::cp1252(t.texto);
-                pdf::texto(fluxo.pagina(), f, tamanho, x, pdf::Fluxo::yb(base), b, cor);
-                x += pdf::largura(f, tamanho, b);
-            }
-            fluxo.y += kEntrelinha;
-        }
-        doc.verificar("parágrafo");
-        if (depois > 0) espaco(depois);
-    }
-};
+using pdf::Alinhamento;
+using Escritor = pdf::Escritor;
 
 QString descricao(const QString& dente, const QString& texto) {
     if (dente.isEmpty()) return texto;
@@ -72,6 +32,49 @@ QString descricao(const QString& dente, const QString& texto) {
 }
 
 }  // namespace
+
+void desenhar_timbre(pdf::Escritor& e, const DadosClinica& clinic, const OpcoesTimbre& op) {
+    pdf::Documento& doc = e.doc;
+    pdf::Fluxo& fluxo = e.fluxo;
+    // The logo, centred: stretched to the square, or kept in its proportions within it.
+    if (clinic.logo_path && QFileInfo(*clinic.logo_path).isFile()) {
+        const QImage logo = pdf::carregar_imagem(*clinic.logo_path);
+        if (!logo.isNull()) {
+            const double lado = pdf::mm(op.lado_logo_mm);
+            double w = lado, h = lado;
+            if (op.manter_proporcao) {
+                const double escala = std::min(lado / logo.width(), lado / logo.height());
+                w = logo.width() * escala;
+                h = logo.height() * escala;
+            }
+            try {
+                HPDF_Image im = doc.imagem(logo, w, h);
+                if (fluxo.y + h > fluxo.limite()) fluxo.nova_pagina();
+                HPDF_Page_DrawImage(fluxo.pagina(), im, static_cast<HPDF_REAL>(e.x0 + (e.largura - w) / 2),
+                                    static_cast<HPDF_REAL>(pdf::Fluxo::yb(fluxo.y + h)), static_cast<HPDF_REAL>(w),
+                                    static_cast<HPDF_REAL>(h));
+                doc.verificar("logo");
+                fluxo.y += h;
+                e.espaco(6);
+            } catch (const pdf::ErroPdf&) {
+                // An unusable logo is left out.
+            }
+        }
+    }
+
+    // Clinic lines, each only when it has a value.
+    const double t = op.tamanho;
+    if (!clinic.nome_clinica.isEmpty()) e.paragrafo({{clinic.nome_clinica, true}}, op.tamanho_nome, op.alinhamento);
+    if (!clinic.endereco.isEmpty()) e.paragrafo({{clinic.endereco, false}}, t, op.alinhamento);
+    if (!clinic.telefone.isEmpty()) e.paragrafo({{QStringLiteral("Tel: ") + clinic.telefone, false}}, t, op.alinhamento);
+    if (!clinic.email.isEmpty()) e.paragrafo({{clinic.email, false}}, t, op.alinhamento);
+    if (op.com_dentista && (!clinic.nome_dentista.isEmpty() || !clinic.cro.isEmpty())) {
+        e.paragrafo({{QStringLiteral("Dentista: ") + clinic.nome_dentista + QStringLiteral("\u00A0\u00A0CRO: ") +
+                          clinic.cro,
+                      false}},
+                    t, op.alinhamento);
+    }
+}
 
 QString _fmt_dt(const QDateTime& valor) {
     const QDateTime dt = valor.isValid() ? valor : QDateTime::currentDateTime();
@@ -100,37 +103,8 @@ QString gerar_ficha_historico_pdf_em(const QDateTime& agora, const QString& paci
     // Title.
     e.paragrafo({{QStringLiteral("FICHA DE ATENDIMENTO ODONTOLÓGICO"), false}}, 16, Alinhamento::Centro, 10);
 
-    // Logo, stretched to a 35 mm square, centred.
-    if (clinic.logo_path && QFileInfo(*clinic.logo_path).isFile()) {
-        const QImage logo = pdf::carregar_imagem(*clinic.logo_path);
-        if (!logo.isNull()) {
-            const double lado = pdf::mm(35);
-            try {
-                HPDF_Image im = doc.imagem(logo, lado, lado);
-                if (fluxo.y + lado > fluxo.limite()) fluxo.nova_pagina();
-                HPDF_Page_DrawImage(fluxo.pagina(), im, static_cast<HPDF_REAL>(e.x0 + (e.largura - lado) / 2),
-                                    static_cast<HPDF_REAL>(pdf::Fluxo::yb(fluxo.y + lado)),
-                                    static_cast<HPDF_REAL>(lado), static_cast<HPDF_REAL>(lado));
-                doc.verificar("logo");
-                fluxo.y += lado;
-                e.espaco(6);
-            } catch (const pdf::ErroPdf&) {
-                // An unusable logo is left out.
-            }
-        }
-    }
-
-    // Clinic lines, each only when it has a value.
-    if (!clinic.nome_clinica.isEmpty()) e.paragrafo({{clinic.nome_clinica, true}}, 9);
-    if (!clinic.endereco.isEmpty()) e.paragrafo({{clinic.endereco, false}}, 9);
-    if (!clinic.telefone.isEmpty()) e.paragrafo({{QStringLiteral("Tel: ") + clinic.telefone, false}}, 9);
-    if (!clinic.email.isEmpty()) e.paragrafo({{clinic.email, false}}, 9);
-    if (!clinic.nome_dentista.isEmpty() || !clinic.cro.isEmpty()) {
-        e.paragrafo({{QStringLiteral("Dentista: ") + clinic.nome_dentista + QStringLiteral("\u00A0\u00A0CRO: ") +
-                          clinic.cro,
-                      false}},
-                    9);
-    }
+    // Logo, stretched to a 35 mm square, centred, and the clinic's lines.
+    desenhar_timbre(e, clinic, {});
 
     // Space, then the patient.
     e.espaco(8);

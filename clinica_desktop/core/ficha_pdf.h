@@ -6,6 +6,7 @@
 // gathering of that history from the patient's chart records.
 
 #include "clinica_desktop/core/json_io.h"
+#include "clinica_desktop/core/pdf_base.h"
 
 #include <QDateTime>
 #include <QString>
@@ -28,6 +29,21 @@ struct DadosClinica {
     QString nome_clinica, telefone, email, endereco, nome_dentista, cro;
     std::optional<QString> logo_path;
 };
+
+// How the letterhead is drawn. The defaults are the history's: the logo stretched to a
+// 35 mm square, centred, and the clinic lines in 9 pt at the left.
+struct OpcoesTimbre {
+    double lado_logo_mm = 35;
+    bool manter_proporcao = false;  // the logo fits inside the square instead of filling it
+    pdf::Alinhamento alinhamento = pdf::Alinhamento::Esquerda;
+    double tamanho = 9;
+    double tamanho_nome = 9;  // the clinic's name, in bold
+    bool com_dentista = true;  // the "Dentista: ...  CRO: ..." line
+};
+
+// The clinic's letterhead from the flow's current height: the logo (when there is one) and
+// the lines of the clinic's name, address, telephone, e-mail and dentist, each only when set.
+void desenhar_timbre(pdf::Escritor& e, const DadosClinica& clinic, const OpcoesTimbre& op);
 
 // Writes "ficha_tratamento_{ts}.pdf" (ts = local time now) into `out_dir` and returns its
 // path; a file of the same name is replaced. `valor_orcamento` prints the value box when

@@ -416,6 +416,8 @@ void desenhar_linha(Fluxo& f, double x, const std::vector<double>& larguras, con
             const QByteArray b = cp1252(ls[i]);
             double tx = cx + e.pad_h;
             if (cabecalho && e.cabecalho_centrado) tx = cx + (larguras[c] - largura(fonte, tam, b)) / 2.0;
+            else if (!cabecalho && c < e.direita.size() && e.direita[c])
+                tx = cx + larguras[c] - e.pad_h - largura(fonte, tam, b);
             const double base = inicio + i * e.entrelinha + e.entrelinha / 2.0 + cap / 2.0;
             texto(pg, fonte, tam, tx, Fluxo::yb(base), b);
         }
@@ -498,6 +500,41 @@ void desenhar_tabela(Fluxo& f, double x, const std::vector<double>& larguras, co
             resto = sobra;
         }
     }
+}
+
+// Height of Helvetica's ascender, as a fraction of the font size: the first line's baseline
+// sits this far below the top of its paragraph.
+constexpr double kAscendente = 0.718;
+
+void Escritor::espaco(double pt) {
+    fluxo.y += pt;
+    if (fluxo.y > fluxo.limite()) fluxo.nova_pagina();
+}
+
+void Escritor::paragrafo(const std::vector<Trecho>& trechos, double tamanho, Alinhamento al, double depois,
+                         double recuo) {
+    const auto linhas = quebrar_rico(trechos, doc, tamanho, largura - recuo);
+    bool primeira = true;
+    for (const LinhaRica& linha : linhas) {
+        if (fluxo.y + entrelinha > fluxo.limite() + 0.01 && fluxo.y > fluxo.topo() + 0.01) fluxo.nova_pagina();
+        double w = 0;
+        for (const Trecho& t : linha)
+            w += pdf::largura(t.negrito ? doc.helvetica_bold() : doc.helvetica(), tamanho, cp1252(t.texto));
+        double x = x0 + (primeira ? 0 : recuo);
+        if (al == Alinhamento::Centro) x = x0 + (largura - w) / 2.0;
+        if (al == Alinhamento::Direita) x = x0 + largura - w;
+        primeira = false;
+        const double base = fluxo.y + kAscendente * tamanho;
+        for (const Trecho& t : linha) {
+            HPDF_Font f = t.negrito ? doc.helvetica_bold() : doc.helvetica();
+            const QByteArray b = cp1252(t.texto);
+            texto(fluxo.pagina(), f, tamanho, x, Fluxo::yb(base), b, cor);
+            x += pdf::largura(f, tamanho, b);
+        }
+        fluxo.y += entrelinha;
+    }
+    doc.verificar("parágrafo");
+    if (depois > 0) espaco(depois);
 }
 
 }  // namespace pdf

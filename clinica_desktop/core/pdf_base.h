@@ -126,6 +126,26 @@ private:
     int m_paginas = 0;
 };
 
+enum class Alinhamento { Esquerda, Centro, Direita };
+
+// Paragraphs in Helvetica flowing down the pages from `fluxo.y`, `largura` wide from `x0`.
+struct Escritor {
+    Documento& doc;
+    Fluxo& fluxo;
+    double largura;  // usable width, points
+    double x0;       // left margin, points
+    double entrelinha = 12;
+    Cor cor{};  // text colour
+
+    // Moves down `pt` points; past the bottom margin the next page begins.
+    void espaco(double pt);
+    // A paragraph (with bold runs) wrapped to the width; lines that do not fit above the
+    // bottom margin go on the next page. With `recuo`, the lines after the first start that
+    // far to the right (a list item's text under its bullet).
+    void paragrafo(const std::vector<Trecho>& trechos, double tamanho, Alinhamento al = Alinhamento::Esquerda,
+                   double depois = 0, double recuo = 0);
+};
+
 struct EstiloTabela {
     double tam_cabecalho = 9;
     double tam_corpo = 9;
@@ -136,6 +156,8 @@ struct EstiloTabela {
     bool zebrado = false;          // body rows alternate white / #F5F5F5
     bool centro_vertical = true;   // texts vertically centred in their row, else at its top
     double linha = 0.25;
+    // Columns whose body texts sit against the cell's right edge (amounts); by index.
+    std::vector<bool> direita;
 };
 
 // Draws a table at `x` from the flow's current height, each cell's text wrapped to its
