@@ -276,6 +276,16 @@ public Q_SLOTS:
     void adicionar_procedimento(const QVariant& valor);
     void adicionar_por_nome(const QString& descricao, const QVariant& valor);
     void remover_procedimento(int index);
+    // -- documents for patients (budget, prescription, certificate) and the day's list
+    // The cart as a PDF budget for the active patient, saved in the patient's "documentos".
+    void gerar_orcamento_pdf();
+    // The prescription or certificate form for the patient of `origem`: "ficha" (the patient
+    // form's patient; an empty form stands for the current patient) or "odonto" (the chart's).
+    void abrir_receituario(const QString& origem = {});
+    void abrir_atestado(const QString& origem = {});
+    // The agenda's chosen day as a PDF list for the front desk.
+    void ag_imprimir_dia();
+
     // The budget screen's own operations, for its layout's controls.
     void imprimir_orcamento();
     void sincronizar_lista_resultado();
@@ -461,6 +471,12 @@ private:
     void _refresh_logo_preview();
     void _remove_logo();
     void _open_logo_filechooser();
+    // -- documents
+    // The patient a document is for (see abrir_receituario), or empty after telling the user.
+    QString _doc_paciente(const QString& origem, const QString& titulo);
+    // Opens the finished document; when the settings lack the dentist's name or CRO
+    // (`faltas`), tells so first and opens it once the message is closed.
+    void _doc_entregar(const QString& titulo, const QString& pdf, const QStringList& faltas);
     // -- budget and calculator bridge
     // The docked rectangle right of the side menu, over the rest of the window (no minimums).
     QRect _calcular_ancora_exe();

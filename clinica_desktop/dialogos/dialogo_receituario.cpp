@@ -1,0 +1,126 @@
+#include "clinica_desktop/dialogos/dialogo_receituario.h"
+
+#include "clinica_desktop/dialogos/mensagem.h"
+#include "ui_dialogo_receituario.h"
+
+#include <QKeyEvent>
+
+namespace dialogos {
+
+using documentos_pdf::Medicamento;
+using documentos_pdf::Uso;
+
+DialogoReceituario::DialogoReceituario(QWidget* janela, const QString& nome)
+    : QDialog(janela, Qt::Dialog | Qt::FramelessWindowHint), m_ui(std::make_unique<Ui::DialogoReceituario>()) {
+    m_ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("Receituário"));
+    setAccessibleName(windowTitle());
+    setWindowModality(Qt::WindowModal);
+    setFixedWidth(640);
+    m_ui->popup_titulo->setText(windowTitle());
+    m_ui->rec_lbl_paciente->setText(QStringLiteral("Paciente: %1").arg(nome));
+    m_ui->rec_lbl_paciente->setAccessibleName(m_ui->rec_lbl_paciente->text());
+    m_ui->rec_lbl_erro->hide();
+    m_ui->rec_lbl_erro->setAccessibleName(QStringLiteral("Aviso"));
+    m_ui->rec_inp_nome->setMaxLength(200);
+    m_ui->rec_inp_dose->setMaxLength(80);
+    m_ui->rec_inp_instrucoes->setMaxLength(600);
+    for (QPushButton* b : {m_ui->rec_btn_cancelar, m_ui->rec_btn_gerar, m_ui->rec_btn_adicionar, m_ui->rec_btn_remover}) {
+        b->ensurePolished();
+        b->setMinimumHeight(40);
+    }
+    m_ui->rec_btn_remover->setEnabled(false);
+    connect(m_ui->rec_btn_cancelar, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_ui->rec_btn_adicionar, &QPushButton::clicked, this, &DialogoReceituario::adicionar);
+    connect(m_ui->rec_btn_remover, &QPushButton::clicked, this, &DialogoReceituario::remover_selecionado);
+    connect(m_ui->rec_btn_gerar, &QPushButton::clicked, this, &DialogoReceituario::gerar);
+    // Enter in a medicine's input adds it (instead of pressing the default button).
+    for (QLineEdit* e : {m_ui->rec_inp_nome, m_ui->rec_inp_dose, m_ui->rec_inp_instrucoes})
+        connect(e, &QLineEdit::returnPressed, this, &DialogoReceituario::adicionar);
+    connect(m_ui->rec_lista, &QListWidget::currentRowChanged, this,
+            [this](int linha) { m_ui->rec_btn_remover->setEnabled(linha >= 0); });
+    atualizar_lista();
+}
+
+DialogoReceituario::~DialogoReceituario() = default;
+
+void DialogoReceituario::abrir() {
+    adjustSize();
+    move(canto_centrado(parentWidget(), size()));
+    open();
+    m_ui->rec_inp_nome->setFocus();
+}
+
+void DialogoReceituario::keyPressEvent(QKeyEvent* e) {
+    const bool enter = e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+    QWidget* foco = focusWidget();
+    if (enter && (foco == m_ui->rec_inp_nome || foco == m_ui->rec_inp_dose || foco == m_ui->rec_inp_instrucoes)) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}
+
+void DialogoReceituario::mostrar_erro(const QString& texto) {
+    m_ui->rec_lbl_erro->setText(texto);
+    m_ui->rec_lbl_erro->setVisible(!texto.isEmpty());
+    m_ui->rec_lbl_erro->setAccessibleDescription(texto);
+}
+
+bool DialogoReceituario::adicionar() {
+    Medicamento m;
+    m.nome = m_ui->rec_inp_nome->text().trimmed();
+    m.dose = m_ui->rec_inp_dose->text().trimmed();
+    m.instrucoes = m_ui->rec_inp_instrucoes->text().trimmed();
+    m.uso = m_ui->rec_cmb_uso->currentIndex() == 1 ? Uso::Externo : Uso::Interno;
+    if (m.nome.isEmpty()) {
+        mostrar_erro(QStringLiteral("Informe o nome do medicamento."));
+        m_ui->rec_inp_nome->setFocus();
+        return false;
+    }
+    m_itens.push_back(m);
+    for (QLineEdit* e : {m_ui->rec_inp_nome, m_ui->rec_inp_dose, m_ui->rec_inp_instrucoes}) e->clear();
+    mostrar_erro({});
+    atualizar_lista();
+    m_ui->rec_inp_nome->setFocus();
+    return true;
+}
+
+void DialogoReceituario::remover_selecionado() {
+    const int linha = m_ui->rec_lista->currentRow();
+    if (linha < 0 || linha >= static_cast<int>(m_itens.size()) || m_itens.empty()) return;
+    m_itens.erase(m_itens.begin() + linha);
+    atualizar_lista();
+}
+
+void DialogoReceituario::atualizar_lista() {
+    m_ui->rec_lista->clear();
+    for (const Medicamento& m : m_itens) {
+        QString texto = m.nome;
+        if (!m.dose.isEmpty()) texto += QStringLiteral(" — ") + m.dose;
+        texto += QStringLiteral("  (") + documentos_pdf::nome_do_uso(m.uso) + QStringLiteral(")");
+        if (!m.instrucoes.isEmpty()) texto += QStringLiteral("\n") + m.instrucoes;
+        auto* item = new QListWidgetItem(texto, m_ui->rec_lista);
+        item->setToolTip(texto);
+    }
+    if (m_itens.empty()) {
+        auto* vazio = new QListWidgetItem(QStringLiteral("Nenhum medicamento na receita."), m_ui->rec_lista);
+        vazio->setFlags(Qt::ItemIsEnabled);
+    }
+    m_ui->rec_btn_remover->setEnabled(false);
+}
+
+void DialogoReceituario::gerar() {
+    // A medicine typed but not yet added goes in first.
+    if (!m_ui->rec_inp_nome->text().trimmed().isEmpty() && !adicionar()) return;
+    if (m_itens.empty()) {
+        mostrar_erro(QStringLiteral("Adicione ao menos um medicamento à receita."));
+        m_ui->rec_inp_nome->setFocus();
+        return;
+    }
+    Q_EMIT confirmado(m_itens);
+    accept();
+}
+
+}  // namespace dialogos

@@ -1,0 +1,249 @@
+// Documents handed out by the clinic: the budget from the budget screen, the prescription and
+// the certificate from the patient form and the chart, and the day's list from the agenda.
+// The drawing is core/documentos_pdf; here the patient, the settings and the messages.
+//
+// A patient's documents go into the patient's folder, under "documentos"; the day's list,
+// which belongs to no patient, into the data folder's own "documentos" folder.
+
+#include "clinica_desktop/core/documentos_pdf.h"
+#include "clinica_desktop/core/ficha_pdf.h"
+#include "clinica_desktop/core/indice_agenda.h"
+#include "clinica_desktop/core/storage.h"
+#include "clinica_desktop/core/storage_ficha.h"
+#include "clinica_desktop/core/trava.h"
+#include "clinica_desktop/dialogos/dialogo_atestado.h"
+#include "clinica_desktop/dialogos/dialogo_receituario.h"
+#include "clinica_desktop/main_app.h"
+#include "comum/log.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPointer>
+#include <exception>
+
+namespace {
+
+QString erro_de(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+struct CursorOcupado {
+    CursorOcupado() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~CursorOcupado() { QApplication::restoreOverrideCursor(); }
+    CursorOcupado(const CursorOcupado&) = delete;
+    CursorOcupado& operator=(const CursorOcupado&) = delete;
+};
+
+// Whether the patient has a record (nothing is created).
+bool existe_ficha(const QString& base, const QString& slug) {
+    return !slug.isEmpty() &&
+           QFileInfo::exists(storage::caminho_dados(base, {QStringLiteral("pacientes"), slug, QStringLiteral("ficha.json")}));
+}
+
+// What the settings lack for the signature, as the message says it.
+QString aviso_de_faltas(const QStringList& faltas) {
+    const bool nome = faltas.contains(QStringLiteral("o nome do dentista"));
+    const bool cro = faltas.contains(QStringLiteral("o CRO"));
+    const QString falta = nome && cro ? QStringLiteral("faltam o nome e o CRO do dentista")
+                          : nome      ? QStringLiteral("falta o nome do dentista")
+                                      : QStringLiteral("falta o CRO do dentista");
+    return QStringLiteral("O documento foi gerado, mas %1 para a assinatura.\n"
+                          "Preencha em Configurações para que %2 nos próximos documentos.")
+        .arg(falta, nome && cro ? QStringLiteral("saiam") : QStringLiteral("saia"));
+}
+
+}  // namespace
+
+QString MainApp::_doc_paciente(const QString& origem, const QString& titulo) {
+    if (origem == QLatin1String("ficha")) {
+        // The patient whose name is in the form, once the form is saved; an empty form
+        // stands for the current patient.
+        auto* inp = w<QLineEdit>(QStringLiteral("fichapage"), QStringLiteral("inp_nome"));
+        const QString nome = inp ? inp->text().trimmed() : QString();
+        if (!nome.isEmpty()) {
+            // A namesake saved as another patient lives in another folder: the last one saved
+            // by the form, when its name is this one.
+            if (!_odo_paciente_atual.isEmpty() &&
+                storage::nome_exibicao_paciente(m_base, _odo_paciente_atual) == nome &&
+                existe_ficha(m_base, _odo_paciente_atual))
+                return _odo_paciente_atual;
+            const QString slug = storage::slugify_name(nome);
+            if (existe_ficha(m_base, slug)) return slug;
+            _alert(titulo, QStringLiteral("Salve a ficha de %1 antes de gerar o documento.").arg(nome));
+            return {};
+        }
+    }
+    const QString slug = origem == QLatin1String("odonto") ? _odo_paciente_atual
+                         : !_odo_paciente_atual.isEmpty()  ? _odo_paciente_atual
+                         : !_cad_paciente_sel.isEmpty()    ? _cad_paciente_sel
+                                                           : paciente_ativo;
+    if (slug.isEmpty()) {
+        _alert(titulo, origem == QLatin1String("odonto")
+                           ? QStringLiteral("Nenhum paciente selecionado.\nBusque o paciente no Odontograma antes.")
+                           : QStringLiteral("Nenhum paciente selecionado.\nPreencha e salve a ficha do paciente, "
+                                            "ou escolha o paciente no Odontograma."));
+        return {};
+    }
+    return slug;
+}
+
+void MainApp::_doc_entregar(const QString& titulo, const QString& pdf, const QStringList& faltas) {
+    auto abrir = [this, titulo, pdf] {
+        _abrir_com_sistema(pdf, [this, titulo, pdf](const QString& erro, bool iniciou) {
+            comum::log_linha(QStringLiteral("[POPUP] Falha ao abrir arquivo: %1").arg(erro));
+            _avisar_arquivo_nao_aberto(titulo, pdf, iniciou);
+        });
+    };
+    if (faltas.isEmpty()) {
+        abrir();
+        return;
+    }
+    // The document is made without what the settings lack; the user reads why before the
+    // viewer comes up (it would take the focus, and the message with it).
+    QWidget* aviso = _alert(titulo, aviso_de_faltas(faltas));
+    if (aviso)
+        connect(aviso, &QObject::destroyed, this, abrir);
+    else
+        abrir();
+}
+
+void MainApp::gerar_orcamento_pdf() {
+    const QString titulo = QStringLiteral("Orçamento");
+    if (procedimentos.empty()) {
+        _alert(titulo, QStringLiteral("O orçamento está vazio.\nAdicione procedimentos antes de gerar o PDF."));
+        return;
+    }
+    const QString slug = paciente_ativo.trimmed();
+    if (slug.isEmpty()) {
+        _alert(titulo, QStringLiteral("Nenhum paciente ativo.\nSelecione um paciente no Odontograma antes."));
+        return;
+    }
+    QString pdf;
+    ficha_pdf::DadosClinica clinica;
+    try {
+        CursorOcupado ocupado;
+        documentos_pdf::Orcamento o;
+        o.paciente = _get_display_patient_name(slug);
+        for (const comum::ItemProcedimento& p : procedimentos) o.itens.push_back({p.descricao, p.valor});
+        try {
+            o.valor_combinado = ficha_pdf::valor_do_orcamento(storage::load_patient_profile(m_base, slug));
+        } catch (const std::exception& e) {
+            comum::log_linha(QStringLiteral("[ORÇAMENTO] Valor combinado ilegível: %1").arg(erro_de(e)));
+        }
+        clinica = ficha_pdf::dados_da_clinica(m_base);
+        pdf = documentos_pdf::gerar_orcamento(storage::patient_folder(m_base, slug, QStringLiteral("documentos")),
+                                              storage::agora(), o, clinica);
+    } catch (const std::exception& e) {
+        comum::log_linha(QStringLiteral("[ORÇAMENTO] Erro ao gerar PDF: %1").arg(erro_de(e)));
+        _alert(titulo, core::mensagem_de_falha(e, QStringLiteral("Não foi possível gerar o orçamento.")));
+        return;
+    }
+    comum::log_linha(QStringLiteral("[ORÇAMENTO] PDF gerado: %1").arg(pdf));
+    _doc_entregar(titulo, pdf, documentos_pdf::faltas_do_dentista(clinica));
+}
+
+void MainApp::abrir_receituario(const QString& origem) {
+    const QString titulo = QStringLiteral("Receituário");
+    const QString slug = _doc_paciente(origem, titulo);
+    if (slug.isEmpty()) return;
+    const QString nome = _get_display_patient_name(slug);
+    auto* dialogo = new dialogos::DialogoReceituario(m_janela, nome);
+    connect(dialogo, &dialogos::DialogoReceituario::confirmado, this,
+            [this, slug, nome, titulo](const std::vector<documentos_pdf::Medicamento>& itens) {
+                QString pdf;
+                ficha_pdf::DadosClinica clinica;
+                try {
+                    CursorOcupado ocupado;
+                    clinica = ficha_pdf::dados_da_clinica(m_base);
+                    pdf = documentos_pdf::gerar_receituario(
+                        storage::patient_folder(m_base, slug, QStringLiteral("documentos")), storage::agora(),
+                        documentos_pdf::Receita{nome, itens}, clinica);
+                } catch (const std::exception& e) {
+                    comum::log_linha(QStringLiteral("[RECEITUÁRIO] Erro ao gerar PDF: %1").arg(erro_de(e)));
+                    agendar(0.15, [this, titulo, m = core::mensagem_de_falha(e, QStringLiteral("Não foi possível gerar o receituário."))] {
+                        _alert(titulo, m);
+                    });
+                    return;
+                }
+                comum::log_linha(QStringLiteral("[RECEITUÁRIO] PDF gerado: %1").arg(pdf));
+                // Once the dialog is gone (a message closes when the window becomes active again).
+                agendar(0.15, [this, titulo, pdf, faltas = documentos_pdf::faltas_do_dentista(clinica)] {
+                    _doc_entregar(titulo, pdf, faltas);
+                });
+            });
+    dialogo->abrir();
+}
+
+void MainApp::abrir_atestado(const QString& origem) {
+    const QString titulo = QStringLiteral("Atestado");
+    const QString slug = _doc_paciente(origem, titulo);
+    if (slug.isEmpty()) return;
+    const QString nome = _get_display_patient_name(slug);
+    QString cpf;
+    try {
+        cpf = core::so_texto_json(storage::load_patient_profile(m_base, slug), "cpf").trimmed();
+    } catch (const std::exception&) {
+        // The certificate goes without the CPF.
+    }
+    auto* dialogo = new dialogos::DialogoAtestado(m_janela, nome, cpf, QDate::currentDate());
+    connect(dialogo, &dialogos::DialogoAtestado::confirmado, this,
+            [this, slug, titulo](const documentos_pdf::Atestado& a) {
+                QString pdf;
+                ficha_pdf::DadosClinica clinica;
+                try {
+                    CursorOcupado ocupado;
+                    clinica = ficha_pdf::dados_da_clinica(m_base);
+                    pdf = documentos_pdf::gerar_atestado(storage::patient_folder(m_base, slug, QStringLiteral("documentos")),
+                                                         storage::agora(), a, clinica);
+                } catch (const std::exception& e) {
+                    comum::log_linha(QStringLiteral("[ATESTADO] Erro ao gerar PDF: %1").arg(erro_de(e)));
+                    agendar(0.15, [this, titulo, m = core::mensagem_de_falha(e, QStringLiteral("Não foi possível gerar o atestado."))] {
+                        _alert(titulo, m);
+                    });
+                    return;
+                }
+                comum::log_linha(QStringLiteral("[ATESTADO] PDF gerado: %1").arg(pdf));
+                agendar(0.15, [this, titulo, pdf, faltas = documentos_pdf::faltas_do_dentista(clinica)] {
+                    _doc_entregar(titulo, pdf, faltas);
+                });
+            });
+    dialogo->abrir();
+}
+
+void MainApp::ag_imprimir_dia() {
+    const QString titulo = QStringLiteral("Agenda");
+    if (!_ag_dia_lista.isValid()) {
+        _alert(titulo, QStringLiteral("Escolha um dia no calendário antes de imprimir."));
+        return;
+    }
+    QString pdf;
+    try {
+        CursorOcupado ocupado;
+        const auto consultas = _ag_indice_atualizado().do_dia(_ag_dia_lista);
+        if (consultas.isEmpty()) {
+            _alert(titulo, QStringLiteral("Nenhum agendamento em %1: nada a imprimir.")
+                               .arg(_ag_dia_lista.toString(QStringLiteral("dd/MM/yyyy"))));
+            return;
+        }
+        documentos_pdf::AgendaDia dia;
+        dia.dia = _ag_dia_lista;
+        for (const indice_agenda::Consulta& c : consultas) {
+            QString telefone;
+            try {
+                telefone = core::so_texto_json(storage::load_patient_profile(m_base, c.slug), "telefone").trimmed();
+            } catch (const std::exception&) {
+                // The row goes without the telephone.
+            }
+            dia.consultas.push_back({c.hora, c.nome, telefone, c.obs});
+        }
+        pdf = documentos_pdf::gerar_agenda_dia(QDir(storage::data_root(m_base)).filePath(QStringLiteral("documentos")),
+                                               storage::agora(), dia, ficha_pdf::dados_da_clinica(m_base));
+    } catch (const std::exception& e) {
+        comum::log_linha(QStringLiteral("[AGENDA] Erro ao gerar PDF do dia: %1").arg(erro_de(e)));
+        _alert(titulo, core::mensagem_de_falha(e, QStringLiteral("Não foi possível gerar a agenda do dia.")));
+        return;
+    }
+    comum::log_linha(QStringLiteral("[AGENDA] PDF do dia gerado: %1").arg(pdf));
+    _doc_entregar(titulo, pdf, {});
+}

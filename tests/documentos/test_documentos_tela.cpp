@@ -1,0 +1,288 @@
+// The documents in the real program: which patient they are for, where they are saved, the
+// opener, the messages for an empty cart, no patient, bad input and settings without the
+// dentist's CRO, and the prescription and certificate forms driven as a user would.
+
+#include "abridor_teste.h"
+#include "apoio.h"
+#include "clinica_desktop/core/storage.h"
+#include "clinica_desktop/main_app.h"
+#include "leitor_pdf.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QSpinBox>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+const QDateTime kAgora(QDate(2026, 12, 16), QTime(14, 32, 0));
+
+std::vector<std::pair<QString, QString>> alertas() {
+    std::vector<std::pair<QString, QString>> r;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() != "popup_mensagem" || !w->isVisible()) continue;
+        auto* msg = w->findChild<QLabel*>("popup_msg");
+        r.emplace_back(w->windowTitle(), msg ? msg->text().remove(QChar(0x200B)) : QString());
+    }
+    return r;
+}
+
+template <typename T = QDialog>
+T* dialogo(const char* nome) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == nome && w->isVisible()) return qobject_cast<T*>(w);
+    return nullptr;
+}
+
+class DocumentosTela : public ::testing::Test {
+protected:
+    void SetUp() override {
+        storage::definir_relogio([] { return kAgora; });
+        base.escrever("dados_local/config/clinica.json",
+                      R"({"nome_clinica": "Clínica Sorriso", "telefone": "", "email": "",
+                          "endereco": "Rua A, 1 - Centro, Campinas - SP", "nome_dentista": "Ana Lima", "cro": "SP-1"})");
+        base.escrever("dados_local/pacientes/maria_souza/ficha.json",
+                      R"({"nome": "Maria Souza", "cpf": "111.222.333-44", "telefone": "(19) 99999-0000",
+                          "orcamento": {"valor_final": 900, "salvo_em": "x"},
+                          "agendamentos": [{"data": "2026-12-17", "hora": "09:00", "obs": "Retorno", "criado_em": "x"}]})");
+        app = std::make_unique<MainApp>(base.caminho());
+        app->build();
+        apoio::esperar(30);
+        app->_abridor = abridor.comando();
+        fim = std::make_unique<QSignalSpy>(app.get(), &MainApp::abridor_terminou);
+    }
+    void TearDown() override {
+        fechar_tudo();
+        app.reset();
+        storage::definir_relogio({});
+    }
+    void fechar_tudo() {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == "popup_mensagem" || qobject_cast<QDialog*>(w)) w->close();
+        apoio::esperar(20);
+    }
+    QString pasta_docs(const QString& slug) const { return base.em("dados_local/pacientes/" + slug + "/documentos"); }
+    // Waits for the opener started for the document and returns what it was asked to open.
+    QStringList abertos() {
+        EXPECT_TRUE(apoio::esperar_sinais(*fim)) << "the opener did not run";
+        fim->clear();
+        return abridor.abertos();
+    }
+    template <typename F>
+    QString log_de(F&& f) {
+        testing::internal::CaptureStdout();
+        f();
+        return QString::fromStdString(testing::internal::GetCapturedStdout());
+    }
+
+    apoio::BaseTemporaria base;
+    apoio::AbridorTeste abridor;
+    std::unique_ptr<MainApp> app;
+    std::unique_ptr<QSignalSpy> fim;
+};
+
+}  // namespace
+
+TEST_F(DocumentosTela, BudgetOfTheCartForTheActivePatient) {
+    // An empty cart says so and makes nothing.
+    app->paciente_ativo = "maria_souza";
+    app->gerar_orcamento_pdf();
+    ASSERT_EQ(alertas().size(), 1u);
+    EXPECT_EQ(alertas()[0].second, "O orçamento está vazio.\nAdicione procedimentos antes de gerar o PDF.");
+    EXPECT_FALSE(QDir(pasta_docs("maria_souza")).exists());
+    fechar_tudo();
+
+    // No patient: told, nothing made.
+    app->adicionar_proc(QString::fromUtf8("Restauração"), 250.0);
+    app->adicionar_proc("Limpeza", 120.0);
+    app->paciente_ativo.clear();
+    app->gerar_orcamento_pdf();
+    ASSERT_EQ(alertas().size(), 1u);
+    EXPECT_TRUE(alertas()[0].second.startsWith("Nenhum paciente ativo."));
+    fechar_tudo();
+
+    app->paciente_ativo = "maria_souza";
+    const QString log = log_de([&] { app->gerar_orcamento_pdf(); });
+    const QString pdf = pasta_docs("maria_souza") + "/orcamento_2026-12-16_1432.pdf";
+    EXPECT_TRUE(log.contains("[ORÇAMENTO] PDF gerado: " + pdf + "\n")) << log.toStdString();
+    EXPECT_EQ(abertos(), QStringList{pdf});
+    EXPECT_TRUE(alertas().empty());
+    const QString t = leitor_pdf::texto(pdf).simplified();
+    for (const char* esperado : {"Paciente: Maria Souza", "Restauração R$ 250,00", "Limpeza R$ 120,00",
+                                 "Valor de tabela: R$ 370,00", "Valor combinado: R$ 900,00", "Validade: 30 dias",
+                                 "Campinas, 16 de dezembro de 2026", "Ana Lima", "CRO SP-1"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(esperado))) << esperado << "\n" << t.toStdString();
+}
+
+TEST_F(DocumentosTela, MissingCroIsToldAndTheDocumentOpensAfterTheMessage) {
+    base.escrever("dados_local/config/clinica.json", R"({"nome_clinica": "Clínica Sorriso", "nome_dentista": "Ana Lima"})");
+    app->paciente_ativo = "maria_souza";
+    app->adicionar_proc("Limpeza", 120.0);
+    app->gerar_orcamento_pdf();
+    const QString pdf = pasta_docs("maria_souza") + "/orcamento_2026-12-16_1432.pdf";
+    EXPECT_TRUE(QFileInfo::exists(pdf));
+    ASSERT_EQ(alertas().size(), 1u);
+    EXPECT_EQ(alertas()[0].first, QString::fromUtf8("Orçamento"));
+    EXPECT_EQ(alertas()[0].second, QString::fromUtf8("O documento foi gerado, mas falta o CRO do dentista para a "
+                                                     "assinatura.\nPreencha em Configurações para que saia nos "
+                                                     "próximos documentos."));
+    apoio::esperar(50);
+    EXPECT_TRUE(abridor.abertos().isEmpty()) << "the viewer would take the message away";
+    fechar_tudo();
+    EXPECT_EQ(abertos(), QStringList{pdf});
+    EXPECT_TRUE(leitor_pdf::texto(pdf).contains("CRO: ____________"));
+}
+
+TEST_F(DocumentosTela, PrescriptionFromTheChartThroughItsForm) {
+    // Nobody on the chart.
+    app->abrir_receituario("odonto");
+    ASSERT_EQ(alertas().size(), 1u);
+    EXPECT_TRUE(alertas()[0].second.startsWith("Nenhum paciente selecionado."));
+    EXPECT_FALSE(dialogo("popup_receituario"));
+    fechar_tudo();
+
+    app->_odo_paciente_atual = "maria_souza";
+    app->abrir_receituario("odonto");
+    auto* d = dialogo("popup_receituario");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->findChild<QLabel*>("rec_lbl_paciente")->text(), "Paciente: Maria Souza");
+    auto* nome = d->findChild<QLineEdit*>("rec_inp_nome");
+    auto* dose = d->findChild<QLineEdit*>("rec_inp_dose");
+    auto* instr = d->findChild<QLineEdit*>("rec_inp_instrucoes");
+    auto* uso = d->findChild<QComboBox*>("rec_cmb_uso");
+    auto* lista = d->findChild<QListWidget*>("rec_lista");
+    auto* erro = d->findChild<QLabel*>("rec_lbl_erro");
+    auto* gerar = d->findChild<QPushButton*>("rec_btn_gerar");
+    ASSERT_TRUE(nome && dose && instr && uso && lista && erro && gerar);
+
+    // Nothing in the list: the form says so and stays.
+    gerar->click();
+    EXPECT_TRUE(erro->isVisible());
+    EXPECT_EQ(erro->text(), QString::fromUtf8("Adicione ao menos um medicamento à receita."));
+    EXPECT_TRUE(d->isVisible());
+
+    // One added with its button, one removed, one typed and left for "Gerar" to add.
+    nome->setText("Amoxicilina 500 mg");
+    dose->setText(QString::fromUtf8("21 cápsulas"));
+    instr->setText(QString::fromUtf8("1 cápsula de 8 em 8 horas por 7 dias."));
+    d->findChild<QPushButton*>("rec_btn_adicionar")->click();
+    EXPECT_TRUE(nome->text().isEmpty());
+    nome->setText("Engano");
+    QTest::keyClick(nome, Qt::Key_Return);  // Enter adds, it does not generate
+    EXPECT_TRUE(d->isVisible());
+    ASSERT_EQ(lista->count(), 2);
+    lista->setCurrentRow(1);
+    d->findChild<QPushButton*>("rec_btn_remover")->click();
+    EXPECT_EQ(lista->count(), 1);
+    nome->setText("Clorexidina 0,12%");
+    uso->setCurrentIndex(1);
+    const QString log = log_de([&] { gerar->click(); });
+    apoio::esperar(10);
+    EXPECT_FALSE(dialogo("popup_receituario"));
+
+    const QString pdf = pasta_docs("maria_souza") + "/receituario_2026-12-16_1432.pdf";
+    EXPECT_TRUE(log.contains("[RECEITUÁRIO] PDF gerado: " + pdf)) << log.toStdString();
+    EXPECT_EQ(abertos(), QStringList{pdf});
+    const QString t = leitor_pdf::texto(pdf).simplified();
+    EXPECT_LT(t.indexOf("Uso interno"), t.indexOf("1. Amoxicilina 500 mg")) << t.toStdString();
+    EXPECT_LT(t.indexOf("Uso externo"), t.indexOf("2. Clorexidina 0,12%"));
+    EXPECT_FALSE(t.contains("Engano"));
+}
+
+TEST_F(DocumentosTela, CertificateFormRefusesBadInputThenMakesTheDocument) {
+    // From the patient form: a name typed but never saved is not a patient yet.
+    app->mudar_tela("fichapage");
+    auto* inp = app->w<QLineEdit>("fichapage", "inp_nome");
+    ASSERT_TRUE(inp);
+    inp->setText("Pedro Novo");
+    app->abrir_atestado("ficha");
+    ASSERT_EQ(alertas().size(), 1u);
+    EXPECT_EQ(alertas()[0].second, "Salve a ficha de Pedro Novo antes de gerar o documento.");
+    fechar_tudo();
+
+    inp->setText("Maria Souza");
+    app->abrir_atestado("ficha");
+    auto* d = dialogo("popup_atestado");
+    ASSERT_TRUE(d);
+    auto* data = d->findChild<QLineEdit*>("at_inp_data");
+    auto* inicio = d->findChild<QLineEdit*>("at_inp_inicio");
+    auto* fimh = d->findChild<QLineEdit*>("at_inp_fim");
+    auto* dias = d->findChild<QSpinBox*>("at_spn_dias");
+    auto* cid = d->findChild<QLineEdit*>("at_inp_cid");
+    auto* erro = d->findChild<QLabel*>("at_lbl_erro");
+    auto* gerar = d->findChild<QPushButton*>("at_btn_gerar");
+    ASSERT_TRUE(data && inicio && fimh && dias && cid && erro && gerar);
+    EXPECT_EQ(data->text(), QDate::currentDate().toString("dd/MM/yyyy"));
+
+    struct Caso {
+        bool repouso;
+        const char* data;
+        const char* inicio;
+        const char* fim;
+        int dias;
+        const char* cid;
+        const char* erro;
+    };
+    const Caso casos[] = {
+        {false, "16/12/2026", "15:00", "14:00", 1, "", "O horário de término deve ser depois do início."},
+        {false, "16/12/2026", "", "14:00", 1, "", "Horário de início inválido. Use HH:MM."},
+        {false, "31/02/2026", "14:00", "15:00", 1, "", "Data inválida. Use DD/MM/AAAA."},
+        {true, "16/12/2026", "", "", 0, "", "Informe ao menos 1 dia de repouso."},
+        {true, "16/12/2026", "", "", 2, "dente", "CID inválido. Use uma letra e dois números, como K08 ou K08.8 (ou deixe em branco)."},
+    };
+    for (const Caso& c : casos) {
+        d->findChild<QRadioButton*>(c.repouso ? "at_rad_repouso" : "at_rad_comparecimento")->setChecked(true);
+        data->setText(c.data);
+        inicio->setText(c.inicio);
+        fimh->setText(c.fim);
+        dias->setValue(c.dias);
+        cid->setText(c.cid);
+        gerar->click();
+        EXPECT_TRUE(erro->isVisible()) << c.erro;
+        EXPECT_EQ(erro->text(), QString::fromUtf8(c.erro));
+        EXPECT_TRUE(d->isVisible());
+    }
+    EXPECT_FALSE(QDir(pasta_docs("maria_souza")).exists());
+
+    // Rest for 2 days with a CID typed in lower case.
+    cid->setText("k08.8");
+    gerar->click();
+    apoio::esperar(10);
+    EXPECT_FALSE(dialogo("popup_atestado"));
+    const QString pdf = pasta_docs("maria_souza") + "/atestado_2026-12-16_1432.pdf";
+    EXPECT_EQ(abertos(), QStringList{pdf});
+    const QString t = leitor_pdf::texto(pdf).simplified();
+    EXPECT_TRUE(t.contains(QString::fromUtf8("Maria Souza, CPF 111.222.333-44, esteve em atendimento odontológico")))
+        << t.toStdString();
+    EXPECT_TRUE(t.contains(QString::fromUtf8("repouso por 2 (dois) dias")));
+    EXPECT_TRUE(t.contains("CID-10: K08.8"));
+}
+
+TEST_F(DocumentosTela, DayListGoesToTheDataFoldersDocuments) {
+    app->mudar_tela("agendapage");
+    apoio::esperar(30);
+    ASSERT_TRUE(app->_w("agendapage", "ag_btn_imprimir_dia"));
+    app->_ag_dia_lista = QDate(2026, 12, 18);
+    app->ag_imprimir_dia();
+    ASSERT_EQ(alertas().size(), 1u);
+    EXPECT_EQ(alertas()[0].second, "Nenhum agendamento em 18/12/2026: nada a imprimir.");
+    fechar_tudo();
+
+    app->_ag_dia_lista = QDate(2026, 12, 17);
+    qobject_cast<QPushButton*>(app->_w("agendapage", "ag_btn_imprimir_dia"))->click();
+    const QString pdf = QDir(storage::data_root(base.caminho())).filePath("documentos/agenda_2026-12-17.pdf");
+    EXPECT_EQ(abertos(), QStringList{pdf});
+    const QString t = leitor_pdf::texto(pdf).simplified();
+    EXPECT_TRUE(t.contains("09:00 Maria Souza (19) 99999-0000 Retorno")) << t.toStdString();
+    EXPECT_TRUE(t.contains(QString::fromUtf8("Clínica Sorriso")));
+}
