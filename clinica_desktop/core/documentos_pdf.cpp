@@ -262,8 +262,23 @@ QString cidade_do_endereco(const QString& endereco) {
             }
         }
     }
-    // A street number, a CEP or a neighbourhood's dash is no city.
     static const QRegularExpression digito(QStringLiteral("\\d"));
+    // "Rua X, 100, Bairro, Cidade": after the street's number come the neighbourhood and the
+    // city, so with two or more parts there the last is the city. One part alone may be either.
+    if (cidade.isEmpty()) {
+        static const QRegularExpression cep(QStringLiteral("^(CEP:?\\s*)?\\d{2}\\.?\\d{3}-?\\d{3}$"), QRegularExpression::CaseInsensitiveOption);
+        QStringList partes;
+        for (const QString& p : e.split(QRegularExpression(QStringLiteral("[,;]")))) {
+            const QString t = p.trimmed();
+            if (t.isEmpty() || cep.match(t).hasMatch() || t.compare(QStringLiteral("Brasil"), Qt::CaseInsensitive) == 0) continue;
+            partes << t;
+        }
+        qsizetype numero = -1;
+        for (qsizetype i = 0; i < partes.size(); ++i)
+            if (partes[i].contains(digito)) numero = i;
+        if (numero >= 0 && partes.size() - 1 - numero >= 2) cidade = partes.last();
+    }
+    // A street number, a CEP or a neighbourhood's dash is no city.
     if (cidade.contains(digito) || cidade.size() < 2) return {};
     return cidade;
 }

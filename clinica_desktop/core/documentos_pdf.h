@@ -80,9 +80,10 @@ struct AgendaDia {
 };
 
 // ---- place, date and signature -------------------------------------------------------
-// The city of a clinic address, or empty when it cannot be told. Only a city named with its
-// state is taken ("..., São Paulo - SP, 01310-100", "Campinas/SP", "..., Recife, PE"): any
-// other part of an address may as well be a street or a neighbourhood.
+// The city of a clinic address, or empty when it cannot be told: a city named with its state
+// ("..., São Paulo - SP, 01310-100", "Campinas/SP", "..., Recife, PE"), else the last of two
+// or more parts after the street's number ("Rua X, 100, Paraíso, São Paulo"). A single part
+// after the number may be a neighbourhood as well as a city, and gives none.
 QString cidade_do_endereco(const QString& endereco);
 // "16 de dezembro de 2026"; the first day of a month is "1º".
 QString data_por_extenso(const QDate& data);

@@ -72,6 +72,9 @@ TEST(LocalEData, CityFromTheClinicAddress) {
         {"Rua das Acácias, 10 - Centro - Belo Horizonte - MG - Brasil", "Belo Horizonte"},
         {"Quadra 5 - Conjunto B, Brasília - DF", "Brasília"},
         {"Rua Alta, 1 - Bairro Novo - XY", ""},  // not a state
+        {"Rua Vergueiro, 1000, Paraíso, São Paulo", "São Paulo"},  // street, number, neighbourhood, city
+        {"Rua Vergueiro, 1000, Paraíso, São Paulo, 04101-000, Brasil", "São Paulo"},
+        {"Av. Brasil, 500, Rio de Janeiro", ""},  // one part after the number: city or neighbourhood
     };
     for (const Caso& c : casos)
         EXPECT_EQ(cidade_do_endereco(QString::fromUtf8(c.endereco)), QString::fromUtf8(c.cidade)) << c.endereco;

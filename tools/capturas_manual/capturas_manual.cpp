@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDate>
 #include <QDir>
 #include <QDirIterator>
@@ -296,6 +297,72 @@ void capturar_pdf(const QString& pdf, const QString& nome) {
     salvar(img, nome);
 }
 
+// The newest PDF whose name begins with `prefixo` in `pasta`, or empty.
+QString ultimo_pdf(const QString& pasta, const QString& prefixo) {
+    const QFileInfoList l = QDir(pasta).entryInfoList({prefixo + QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
+    return l.isEmpty() ? QString() : l.first().absoluteFilePath();
+}
+
+// The documents handed to a patient, from the chart's patient: the budget of the cart, a
+// prescription and a certificate through their forms (each form and its PDF).
+void capturar_documentos(MainApp& app, QWidget* janela, const QString& slug) {
+    const QString pasta = storage::patient_folder(app.base(), slug, QStringLiteral("documentos"));
+    app.gerar_orcamento_pdf();
+    esperar(400);
+    fechar_janelas(janela);
+    capturar_pdf(ultimo_pdf(pasta, QStringLiteral("orcamento_")), QStringLiteral("documento_orcamento"));
+
+    app.abrir_receituario(QStringLiteral("odonto"));
+    esperar(300);
+    QWidget* rec = janela_aberta(janela);
+    auto* nome = rec ? rec->findChild<QLineEdit*>(QStringLiteral("rec_inp_nome")) : nullptr;
+    auto* adicionar = rec ? rec->findChild<QAbstractButton*>(QStringLiteral("rec_btn_adicionar")) : nullptr;
+    auto* gerar = rec ? rec->findChild<QAbstractButton*>(QStringLiteral("rec_btn_gerar")) : nullptr;
+    if (!nome || !adicionar || !gerar) {
+        falha(QStringLiteral("o receituário não abriu"));
+    } else {
+        const struct {
+            const char *nome, *dose, *instrucoes;
+        } meds[] = {{"Amoxicilina 500 mg", "21 cápsulas", "Tomar 1 cápsula de 8 em 8 horas por 7 dias."},
+                    {"Dipirona 500 mg", "10 comprimidos", "Tomar 1 comprimido de 6 em 6 horas se houver dor."}};
+        for (const auto& m : meds) {
+            nome->setText(QString::fromUtf8(m.nome));
+            rec->findChild<QLineEdit*>(QStringLiteral("rec_inp_dose"))->setText(QString::fromUtf8(m.dose));
+            rec->findChild<QLineEdit*>(QStringLiteral("rec_inp_instrucoes"))->setText(QString::fromUtf8(m.instrucoes));
+            adicionar->click();
+        }
+        nome->setText(QStringLiteral("Clorexidina 0,12%"));
+        rec->findChild<QLineEdit*>(QStringLiteral("rec_inp_dose"))->setText(QStringLiteral("1 frasco"));
+        rec->findChild<QLineEdit*>(QStringLiteral("rec_inp_instrucoes"))
+            ->setText(QString::fromUtf8("Bochechar 15 ml por 1 minuto, 2 vezes ao dia, após a escovação."));
+        if (auto* uso = rec->findChild<QComboBox*>(QStringLiteral("rec_cmb_uso"))) uso->setCurrentIndex(1);
+        esperar(200);
+        capturar(rec, QStringLiteral("documentos_receituario"));
+        gerar->click();
+        esperar(600);
+        fechar_janelas(janela);
+        capturar_pdf(ultimo_pdf(pasta, QStringLiteral("receituario_")), QStringLiteral("documento_receituario"));
+    }
+
+    app.abrir_atestado(QStringLiteral("odonto"));
+    esperar(300);
+    QWidget* at = janela_aberta(janela);
+    auto* inicio = at ? at->findChild<QLineEdit*>(QStringLiteral("at_inp_inicio")) : nullptr;
+    auto* gerar_at = at ? at->findChild<QAbstractButton*>(QStringLiteral("at_btn_gerar")) : nullptr;
+    if (!inicio || !gerar_at) {
+        falha(QStringLiteral("o atestado não abriu"));
+    } else {
+        inicio->setText(QStringLiteral("14:00"));
+        at->findChild<QLineEdit*>(QStringLiteral("at_inp_fim"))->setText(QStringLiteral("15:30"));
+        esperar(200);
+        capturar(at, QStringLiteral("documentos_atestado"));
+        gerar_at->click();
+        esperar(600);
+        fechar_janelas(janela);
+        capturar_pdf(ultimo_pdf(pasta, QStringLiteral("atestado_")), QStringLiteral("documento_atestado"));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -394,6 +461,7 @@ int main(int argc, char** argv) {
     esperar(300);
     fechar_janelas(janela);
     capturar(janela, QStringLiteral("orcamento"));
+    capturar_documentos(*app, janela, QStringLiteral("jose_da_silva"));
     if (auto* chave = achar<QAbstractButton>(*app, "orcamentopage", "chk_modo_orcamento")) chave->click();
     QWidget* painel = app->_w(QStringLiteral("menupage"), QStringLiteral("painel_orcamento_menu"));
     if (esperar_ate([&] { return painel && painel->isVisible(); }, 20000)) {
@@ -440,6 +508,11 @@ int main(int argc, char** argv) {
     }
     esperar(300);
     capturar(janela, QStringLiteral("agenda"));
+    app->ag_imprimir_dia();
+    esperar(400);
+    fechar_janelas(janela);
+    capturar_pdf(ultimo_pdf(QDir(storage::data_root(base)).filePath(QStringLiteral("documentos")), QStringLiteral("agenda_")),
+                 QStringLiteral("documento_agenda_dia"));
     app->ag_mostrar_agenda();
     esperar(300);
     if (QWidget* m = janela_aberta(janela)) capturar(m, QStringLiteral("agenda_paciente"));
