@@ -297,6 +297,13 @@ void capturar_pdf(const QString& pdf, const QString& nome) {
     salvar(img, nome);
 }
 
+// The shown window named `nome`, or null.
+QWidget* dialogo_aberto(const char* nome) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->objectName() == QLatin1String(nome)) return w;
+    return nullptr;
+}
+
 // The newest PDF whose name begins with `prefixo` in `pasta`, or empty.
 QString ultimo_pdf(const QString& pasta, const QString& prefixo) {
     const QFileInfoList l = QDir(pasta).entryInfoList({prefixo + QStringLiteral("*.pdf")}, QDir::Files, QDir::Time);
@@ -314,7 +321,7 @@ void capturar_documentos(MainApp& app, QWidget* janela, const QString& slug) {
 
     app.abrir_receituario(QStringLiteral("odonto"));
     esperar(300);
-    QWidget* rec = janela_aberta(janela);
+    QWidget* rec = dialogo_aberto("popup_receituario");
     auto* nome = rec ? rec->findChild<QLineEdit*>(QStringLiteral("rec_inp_nome")) : nullptr;
     auto* adicionar = rec ? rec->findChild<QAbstractButton*>(QStringLiteral("rec_btn_adicionar")) : nullptr;
     auto* gerar = rec ? rec->findChild<QAbstractButton*>(QStringLiteral("rec_btn_gerar")) : nullptr;
@@ -346,7 +353,7 @@ void capturar_documentos(MainApp& app, QWidget* janela, const QString& slug) {
 
     app.abrir_atestado(QStringLiteral("odonto"));
     esperar(300);
-    QWidget* at = janela_aberta(janela);
+    QWidget* at = dialogo_aberto("popup_atestado");
     auto* inicio = at ? at->findChild<QLineEdit*>(QStringLiteral("at_inp_inicio")) : nullptr;
     auto* gerar_at = at ? at->findChild<QAbstractButton*>(QStringLiteral("at_btn_gerar")) : nullptr;
     if (!inicio || !gerar_at) {
