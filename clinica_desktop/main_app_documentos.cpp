@@ -228,15 +228,8 @@ void MainApp::ag_imprimir_dia() {
         }
         documentos_pdf::AgendaDia dia;
         dia.dia = _ag_dia_lista;
-        for (const indice_agenda::Consulta& c : consultas) {
-            QString telefone;
-            try {
-                telefone = core::so_texto_json(storage::load_patient_profile(m_base, c.slug), "telefone").trimmed();
-            } catch (const std::exception&) {
-                // The row goes without the telephone.
-            }
-            dia.consultas.push_back({c.hora, c.nome, telefone, c.obs});
-        }
+        for (const indice_agenda::Consulta& c : consultas)
+            dia.consultas.push_back({c.hora, c.nome, c.telefone, c.obs, c.confirmado});
         pdf = documentos_pdf::gerar_agenda_dia(QDir(storage::data_root(m_base)).filePath(QStringLiteral("documentos")),
                                                storage::agora(), dia, ficha_pdf::dados_da_clinica(m_base));
     } catch (const std::exception& e) {

@@ -462,7 +462,8 @@ QString gerar_agenda_dia(const QString& pasta, const QDateTime& agora, const Age
 
     std::vector<QStringList> linhas;
     for (const ConsultaDia& k : d.consultas)
-        linhas.push_back({k.hora.isEmpty() ? QStringLiteral("--:--") : k.hora, k.paciente, k.telefone, k.obs});
+        linhas.push_back({k.hora.isEmpty() ? QStringLiteral("--:--") : k.hora, k.paciente, k.telefone,
+                          k.confirmado ? QStringLiteral("Sim") : QString(), k.obs});
     pdf::EstiloTabela est;
     est.tam_cabecalho = 10;
     est.tam_corpo = 10;
@@ -471,10 +472,10 @@ QString gerar_agenda_dia(const QString& pasta, const QDateTime& agora, const Age
     est.pad_v = 5;
     est.zebrado = true;
     est.centro_vertical = false;
-    const double c1 = pdf::mm(16), c2 = pdf::mm(55), c3 = pdf::mm(34);
-    pdf::desenhar_tabela(f.fluxo, f.e.x0, {c1, c2, c3, f.e.largura - c1 - c2 - c3},
+    const double c1 = pdf::mm(16), c2 = pdf::mm(50), c3 = pdf::mm(32), c4 = pdf::mm(24);
+    pdf::desenhar_tabela(f.fluxo, f.e.x0, {c1, c2, c3, c4, f.e.largura - c1 - c2 - c3 - c4},
                          {QStringLiteral("Hora"), QStringLiteral("Paciente"), QStringLiteral("Telefone"),
-                          QStringLiteral("Observação")},
+                          QStringLiteral("Confirmado"), QStringLiteral("Observação")},
                          linhas, est);
     f.e.espaco(8);
     f.e.entrelinha = 13;

@@ -73,6 +73,7 @@ struct ConsultaDia {
     QString paciente;
     QString telefone;
     QString obs;
+    bool confirmado = false;  // the patient confirmed the appointment
 };
 struct AgendaDia {
     QDate dia;

@@ -282,13 +282,13 @@ TEST_F(Documentos, CertificateOfAttendanceOrRest) {
 TEST_F(Documentos, DayListForTheFrontDesk) {
     AgendaDia d;
     d.dia = QDate(2026, 12, 17);
-    d.consultas = {{"08:30", QString::fromUtf8("Ana Sá"), "(11) 98888-1111", "Retorno"},
-                   {"09:00", QString::fromUtf8("Bruno Côrtes"), "", ""}};
+    d.consultas = {{"08:30", QString::fromUtf8("Ana Sá"), "(11) 98888-1111", "Retorno", true},
+                   {"09:00", QString::fromUtf8("Bruno Côrtes"), "", "", false}};
     const QString pdf = gerar_agenda_dia(pasta(), kAgora, d, clinica());
     EXPECT_EQ(QFileInfo(pdf).fileName(), "agenda_2026-12-17.pdf");
     const QString t = corrido(pdf);
     for (const char* esperado : {"AGENDA DO DIA", "Clínica Sorriso Feliz", "Quinta-feira, 17 de dezembro de 2026",
-                                 "Hora Paciente Telefone Observação", "08:30 Ana Sá (11) 98888-1111 Retorno",
+                                 "Hora Paciente Telefone Confirmado Observação", "08:30 Ana Sá (11) 98888-1111 Sim Retorno",
                                  "09:00 Bruno Côrtes", "2 agendamentos", "Impresso em 16/12/2026 às 14:32"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(esperado))) << esperado << "\n" << t.toStdString();
 
@@ -299,7 +299,8 @@ TEST_F(Documentos, DayListForTheFrontDesk) {
         cheio.consultas.push_back({QTime(7, 0).addSecs(20 * 60 * i).toString("HH:mm"),
                                    QString::fromUtf8("Paciente Com Um Nome Bastante Comprido Número %1").arg(i + 1),
                                    "(11) 98888-1111",
-                                   QString::fromUtf8("Trazer os exames de imagem; avisar se houver febre ou inchaço no rosto")});
+                                   QString::fromUtf8("Trazer os exames de imagem; avisar se houver febre ou inchaço no rosto"),
+                                   i % 2 == 0});
     const QString longo = gerar_agenda_dia(pasta(), kAgora, cheio, clinica());
     EXPECT_EQ(QFileInfo(longo).fileName(), "agenda_2026-12-17_2.pdf");
     EXPECT_GE(leitor_pdf::paginas(longo), 2);

@@ -54,7 +54,7 @@ protected:
         base.escrever("dados_local/pacientes/maria_souza/ficha.json",
                       R"({"nome": "Maria Souza", "cpf": "111.222.333-44", "telefone": "(19) 99999-0000",
                           "orcamento": {"valor_final": 900, "salvo_em": "x"},
-                          "agendamentos": [{"data": "2026-12-17", "hora": "09:00", "obs": "Retorno", "criado_em": "x"}]})");
+                          "agendamentos": [{"data": "2026-12-17", "hora": "09:00", "obs": "Retorno", "criado_em": "x", "confirmado": true}]})");
         app = std::make_unique<MainApp>(base.caminho());
         app->build();
         apoio::esperar(30);
@@ -283,6 +283,6 @@ TEST_F(DocumentosTela, DayListGoesToTheDataFoldersDocuments) {
     const QString pdf = QDir(storage::data_root(base.caminho())).filePath("documentos/agenda_2026-12-17.pdf");
     EXPECT_EQ(abertos(), QStringList{pdf});
     const QString t = leitor_pdf::texto(pdf).simplified();
-    EXPECT_TRUE(t.contains("09:00 Maria Souza (19) 99999-0000 Retorno")) << t.toStdString();
+    EXPECT_TRUE(t.contains("09:00 Maria Souza (19) 99999-0000 Sim Retorno")) << t.toStdString();
     EXPECT_TRUE(t.contains(QString::fromUtf8("Clínica Sorriso")));
 }
