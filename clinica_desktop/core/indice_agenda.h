@@ -1,10 +1,12 @@
 #pragma once
 
 // The appointments of every patient, gathered for the agenda's day list, the month's marks
-// and the double-booking check, without parsing every ficha.json at each click.
+// and the double-booking check, and every patient's birth date and telephone for the month's
+// birthdays, without parsing every ficha.json at each click.
 //
 // The records stay the only truth. The index keeps, per patient folder, what it read from
-// that folder's ficha.json (display name and appointments) together with the file's size,
+// that folder's ficha.json (display name, birth date, telephone, and the appointments with
+// their confirmation mark) together with the file's size,
 // modification and change times as they were when it was read. Each `atualizar` lists the
 // patient folders and looks at every ficha.json's times and size (no reading): a folder that
 // is new, a record whose times or size differ, and a record written so recently that a
