@@ -1,0 +1,181 @@
+// The clinic program on Windows (run under Wine), driven as a user does from a copy of the
+// assembled program folder: a patient saved from the form, the chart annotated and saved
+// (JSON and picture), the treatment history PDF printed from the chart screen and the chart's
+// PDF exported from the registry. Every file is opened through the shell's "open" action,
+// which this test points at a stand-in program for PDFs, so no real viewer ever starts.
+#include "apoio_e2e.h"
+#include "clinica_desktop/core/storage.h"
+
+#include <QDialog>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <windows.h>
+
+namespace {
+
+QWidget* janela_visivel(const QString& nome) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->objectName() == nome) return w;
+    }
+    return nullptr;
+}
+
+// A PDF that a viewer can read: its header, its end marker, and some pages between.
+void conferir_pdf(const QString& caminho) {
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly)) << caminho.toStdString();
+    const QByteArray bytes = f.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF-")) << caminho.toStdString();
+    EXPECT_TRUE(bytes.trimmed().endsWith("%%EOF")) << caminho.toStdString();
+    EXPECT_TRUE(bytes.contains("/Type /Page")) << caminho.toStdString();
+}
+
+// PDFs open with the stand-in opener, which notes each path in `anotacoes`: the file class
+// of ".pdf" is pointed at it (Wine reads file classes from the machine's part of the registry
+// only) and put back at the end.
+class AbridorDoShell {
+public:
+    explicit AbridorDoShell(const QString& anotacoes) {
+        m_antes = ler(L".pdf");
+        const QString exe = QDir::toNativeSeparators(QFileInfo(QStringLiteral(ABRIDOR_FALSO)).absoluteFilePath());
+        const QString comando = QStringLiteral("\"%1\" \"%2\" \"%3\"").arg(exe, QDir::toNativeSeparators(anotacoes), QStringLiteral("%1"));
+        definir(L".pdf", QStringLiteral("ClinicaTeste.pdf"));
+        definir(L"ClinicaTeste.pdf\\shell\\open\\command", comando);
+    }
+    ~AbridorDoShell() {
+        RegDeleteTreeW(HKEY_CLASSES_ROOT, L"ClinicaTeste.pdf");
+        definir(L".pdf", m_antes);
+    }
+
+private:
+    static QString ler(const wchar_t* chave) {
+        wchar_t valor[512] = {};
+        DWORD tamanho = sizeof valor;
+        if (RegGetValueW(HKEY_CLASSES_ROOT, chave, nullptr, RRF_RT_REG_SZ, nullptr, valor, &tamanho) != ERROR_SUCCESS)
+            return {};
+        return QString::fromWCharArray(valor);
+    }
+    static void definir(const wchar_t* chave, const QString& valor) {
+        HKEY h = nullptr;
+        ASSERT_EQ(RegCreateKeyExW(HKEY_CLASSES_ROOT, chave, 0, nullptr, 0, KEY_SET_VALUE, nullptr, &h, nullptr), ERROR_SUCCESS);
+        const std::wstring v = valor.toStdWString();
+        RegSetValueExW(h, nullptr, 0, REG_SZ, reinterpret_cast<const BYTE*>(v.c_str()),
+                       static_cast<DWORD>((v.size() + 1) * sizeof(wchar_t)));
+        RegCloseKey(h);
+    }
+    QString m_antes;
+};
+
+void anotar_dente(e2e::Programa& p, const QString& codigo, const QString& texto) {
+    SCOPED_TRACE(codigo.toStdString());
+    p.clicar(QStringLiteral("odontogramapage"), QStringLiteral("odo_dente_") + codigo);
+    QPointer<QDialog> popup = qobject_cast<QDialog*>(janela_visivel(QStringLiteral("odo_popup_dente")));
+    ASSERT_NE(popup, nullptr) << "o popup do dente não abriu";
+    p.digitar(popup->findChild<QPlainTextEdit*>(QStringLiteral("odo_inp_procedimento")), texto);
+    p.clicar(popup->findChild<QWidget*>(QStringLiteral("odo_btn_salvar_dente")));
+    EXPECT_TRUE(!popup || !popup->isVisible()) << "o popup do dente não fechou";
+}
+
+// The opener's stand-in noted these paths, in this order (it runs apart: wait for it).
+QStringList abertos(const QString& anotacoes, int quantos) {
+    QStringList linhas;
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 10000) {
+        QFile f(anotacoes);
+        if (f.open(QIODevice::ReadOnly))
+            linhas = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        if (linhas.size() >= quantos) break;
+        apoio::esperar(50);
+    }
+    for (QString& l : linhas) l = QFileInfo(l.trimmed()).canonicalFilePath();
+    return linhas;
+}
+
+TEST(ClinicaNoWindows, PacienteOdontogramaEOsDoisPdfs) {
+    e2e::Programa p(QStringLiteral("windows"));
+    QTemporaryDir anot;
+    const QString anotacoes = anot.filePath(QStringLiteral("abertos.txt"));
+    AbridorDoShell abridor(anotacoes);
+    MainApp& app = p.iniciar();
+
+    // 1. The reception saves a patient from the form.
+    p.clicar(QStringLiteral("ambiente_select"), QStringLiteral("btn_recepcao"));
+    ASSERT_EQ(app.tela_atual(), QStringLiteral("fichapage"));
+    const QString ficha = QStringLiteral("fichapage");
+    p.digitar(ficha, QStringLiteral("inp_nome"), QStringLiteral("João Conceição"));
+    p.digitar(ficha, QStringLiteral("inp_cpf"), QStringLiteral("123.456.789-00"));
+    p.digitar(ficha, QStringLiteral("inp_telefone"), QStringLiteral("(11) 98888-1111"));
+    p.digitar(ficha, QStringLiteral("inp_nascimento"), QStringLiteral("01/02/1990"));
+    p.capturar(QStringLiteral("01_ficha"));
+    p.clicar(ficha, QStringLiteral("btn_salvar_ficha"));
+    EXPECT_TRUE(p.texto_popup().contains(QStringLiteral("Paciente salvo com sucesso"))) << p.texto_popup().toStdString();
+    p.capturar(QStringLiteral("02_ficha_salva"));
+    p.fechar_popup();
+    const QString pasta = QStringLiteral("dados_local/pacientes/joao_conceicao");
+    const QByteArray registro = p.base().ler(pasta + QStringLiteral("/ficha.json"));
+    EXPECT_TRUE(QString::fromUtf8(registro).contains(QStringLiteral("\"nome\": \"João Conceição\""))) << registro.toStdString();
+    EXPECT_FALSE(registro.contains('\r'));
+
+    // 2. The chart: the patient found by name, two teeth annotated, the chart saved.
+    const QString odo = QStringLiteral("odontogramapage");
+    app.mudar_tela(odo);
+    p.digitar(odo, QStringLiteral("odo_busca_nome"), QStringLiteral("joão"));
+    p.clicar(odo, QStringLiteral("btn_odo_buscar"));
+    ASSERT_EQ(app._odo_paciente_atual, QStringLiteral("joao_conceicao"));
+    anotar_dente(p, QStringLiteral("36"), QStringLiteral("Restauração em resina"));
+    anotar_dente(p, QStringLiteral("11"), QStringLiteral("Clareamento"));
+    p.clicar(odo, QStringLiteral("btn_odo_salvar"));
+    p.capturar(QStringLiteral("03_odontograma_salvo"));
+    const QStringList registros = storage::list_jsons(p.base().em(pasta + QStringLiteral("/odontograma")));
+    ASSERT_EQ(registros.size(), 1);
+    QFile json(registros[0]);
+    ASSERT_TRUE(json.open(QIODevice::ReadOnly));
+    const QString conteudo = QString::fromUtf8(json.readAll());
+    EXPECT_TRUE(conteudo.contains(QStringLiteral("Restauração em resina"))) << conteudo.toStdString();
+    EXPECT_TRUE(conteudo.contains(QStringLiteral("\"dente\": \"11\"")));
+    EXPECT_FALSE(conteudo.contains(QLatin1Char('\r')));
+    const QImage figura(registros[0].chopped(5) + QStringLiteral(".png"));
+    EXPECT_FALSE(figura.isNull());
+    EXPECT_GT(figura.width(), 400);
+
+    // 3. The treatment history PDF, printed from the chart screen and opened by the shell.
+    QSignalSpy aberto(&app, &MainApp::abridor_terminou);
+    p.clicar(odo, QStringLiteral("btn_odo_ficha_atendimento"));
+    QWidget* escolha = janela_visivel(QStringLiteral("popup_ficha"));
+    ASSERT_NE(escolha, nullptr) << "a escolha de impressão não abriu";
+    p.clicar(escolha->findChild<QWidget*>(QStringLiteral("btn_ficha_imprimir")));
+    const QStringList historicos = QDir(p.base().em(pasta)).entryList({QStringLiteral("ficha_tratamento_*.pdf")}, QDir::Files);
+    ASSERT_EQ(historicos.size(), 1);
+    const QString historico = p.base().em(pasta + QLatin1Char('/') + historicos[0]);
+    conferir_pdf(historico);
+    ASSERT_TRUE(apoio::esperar_sinais(aberto));
+    EXPECT_TRUE(aberto.at(0).at(1).toBool()) << "o shell não abriu o PDF";
+    if (p.popup_aberto()) p.fechar_popup();
+
+    // 4. The chart's PDF, exported from the visit listed in the registry.
+    const QString cad = QStringLiteral("cadastrospage");
+    app.mudar_tela(cad);
+    app.cad_selecionar_paciente(QStringLiteral("joao_conceicao"));
+    p.capturar(QStringLiteral("04_cadastros"));
+    QPushButton* visita = nullptr;
+    for (QPushButton* b : app.janela()->findChildren<QPushButton*>()) {
+        if (b->property("json_path").toString() == registros[0]) visita = b;
+    }
+    ASSERT_NE(visita, nullptr) << "o atendimento não está na lista";
+    p.clicar(visita);
+    const QStringList fichas = QDir(p.base().em(pasta + QStringLiteral("/odontograma"))).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    ASSERT_EQ(fichas.size(), 1);
+    const QString ficha_pdf = p.base().em(pasta + QStringLiteral("/odontograma/") + fichas[0]);
+    conferir_pdf(ficha_pdf);
+    ASSERT_TRUE(apoio::esperar_sinais(aberto, 2));
+    p.capturar(QStringLiteral("05_pdfs_escritos"));
+
+    EXPECT_EQ(abertos(anotacoes, 2), (QStringList{QFileInfo(historico).canonicalFilePath(), QFileInfo(ficha_pdf).canonicalFilePath()}));
+    p.encerrar();
+}
+
+}  // namespace
