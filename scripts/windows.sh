@@ -2,7 +2,8 @@
 # Builds both programs for 64-bit Windows on this Debian machine and makes the installer.
 #
 #   bash scripts/windows.sh            cross tools, libraries prefix, build, program folder, installer
-#   bash scripts/windows.sh --testes   the same build, then the unit tests under Wine (no installer)
+#   bash scripts/windows.sh --testes   the same build and installer, then the tests under Wine and
+#                                      the installer's own test
 #   bash scripts/windows.sh --prefixo  only prints the libraries prefix in use (empty and status 1
 #                                      when none is ready; nothing is installed nor built)
 #
@@ -60,7 +61,7 @@ fi
 instalar_ferramentas() {
     local pacotes=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 nsis xvfb xauth
                    cmake ninja-build pkgconf qt6-base-dev qt6-base-dev-tools qt6-tools-dev
-                   libqt6opengl6-dev xz-utils)
+                   libqt6opengl6-dev qt6-translations-l10n xz-utils)
     local faltando=()
     for p in "${pacotes[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltando+=("$p")
@@ -140,8 +141,11 @@ montar_pasta() {
     local extras=("$@")
     # Start from the program, its resources and nothing else from an earlier run.
     find "$pasta" -maxdepth 1 -iname '*.dll' -delete
-    rm -rf "$pasta/platforms" "$pasta/styles" "$pasta/imageformats"
-    mkdir -p "$pasta/platforms" "$pasta/styles" "$pasta/imageformats"
+    rm -rf "$pasta/platforms" "$pasta/styles" "$pasta/imageformats" "$pasta/translations"
+    mkdir -p "$pasta/platforms" "$pasta/styles" "$pasta/imageformats" "$pasta/translations"
+    # Qt's own texts in Portuguese (dialogs, context menus), read from translations/ beside the
+    # program. A .qm file is the same on every system: the host's Qt of the same version has it.
+    cp "$TRADUCAO_QT" "$pasta/translations/"
     cp "$PREFIXO/plugins/platforms/qwindows.dll" "$pasta/platforms/"
     cp "$PREFIXO/plugins/styles/qwindowsvistastyle.dll" "$pasta/styles/"
     # PNG is read by Qt itself; JPEG photos need the plugin.
@@ -152,14 +156,12 @@ montar_pasta() {
     copiar_dependencias "$pasta" "${semente[@]}"
 }
 
+TRADUCAO_QT=/usr/share/qt6/translations/qtbase_pt_BR.qm
+[ -f "$TRADUCAO_QT" ] || { echo "[windows] falta $TRADUCAO_QT (pacote qt6-translations-l10n)" >&2; exit 1; }
 # libzip is loaded by name at the first backup, so it is named here.
 montar_pasta "$DIST" clinica_desktop.exe libzip.dll
 montar_pasta "$DIST/bin/odonto_orcamento" Quelvara.exe
 echo "[windows] pasta do programa: $DIST"
-
-if [ "$MODO" = "--testes" ]; then
-    exec bash scripts/windows_testes.sh "$BUILD" "$PREFIXO"
-fi
 
 # --- the installer
 VERSAO=$(sed -n 's/^project(ClinicaQuelvara VERSION \([0-9.]*\).*/\1/p' CMakeLists.txt)
@@ -169,3 +171,7 @@ VERSAO4=$(echo "$VERSAO.0.0.0" | cut -d. -f1-4)
 makensis -V2 -INPUTCHARSET UTF8 -DVERSAO="$VERSAO" -DVERSAO4="$VERSAO4" -DPASTA="$RAIZ/$DIST" \
     -DICONE="$RAIZ/pacote/windows/clinica.ico" -DMARCA="$RAIZ/pacote/instalado.txt" -DSAIDA="$RAIZ/$INSTALADOR" pacote/windows/instalador.nsi
 echo "[windows] instalador: $INSTALADOR"
+
+if [ "$MODO" = "--testes" ]; then
+    exec bash scripts/windows_testes.sh "$BUILD" "$PREFIXO" "$INSTALADOR"
+fi

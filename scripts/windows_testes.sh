@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# The Windows unit tests, cross-built, run under Wine on a virtual display (Xvfb) with a fresh
-# Wine prefix for this run. Called by scripts/windows.sh --testes after its build:
-#   bash scripts/windows_testes.sh <Windows build folder> <libraries prefix>
+# The Windows tests, cross-built, run under Wine on a virtual display (Xvfb) with a fresh
+# Wine prefix for this run, then the installer's test in the same prefix. Called by
+# scripts/windows.sh --testes after its build:
+#   bash scripts/windows_testes.sh <Windows build folder> <libraries prefix> [installer .exe]
 set -euo pipefail
 cd "$(dirname "$0")/.."
-BUILD=${1:?uso: windows_testes.sh <build> <prefixo>}
+BUILD=${1:?uso: windows_testes.sh <build> <prefixo> [instalador]}
+INSTALADOR=${3:-}
 JOBS=${JOBS:-2}
 
 # The test programs checked under Wine (CLINICA_TESTES_WINDOWS in tests/CMakeLists.txt).
@@ -18,9 +20,12 @@ encerrar() {
 }
 trap encerrar EXIT
 
-export WINEPREFIX=$tmp/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# Wine hands files it has no Windows program for to the host's opener (winebrowser ->
+# xdg-open): switched off, so nothing here starts a viewer of this machine.
+export WINEPREFIX=$tmp/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winebrowser.exe=d"
 # The prefix is made once, before the tests, so that no test waits for it.
 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
     wineboot -i >/dev/null 2>&1
     wineserver -w
-    cd "$1" && ctest -L windows --output-on-failure -j "$2"' _ "$BUILD" "$JOBS"
+    (cd "$1" && ctest -L windows --output-on-failure -j "$2")
+    if [ -n "$3" ]; then bash scripts/windows_instalador_teste.sh "$1" "$3"; fi' _ "$BUILD" "$JOBS" "$INSTALADOR"

@@ -9,7 +9,9 @@
 #include <chrono>
 #include <future>
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -130,6 +132,9 @@ TEST(Pastas, CarimboDeTempo) {
     EXPECT_TRUE(lido >= antes && lido <= QDateTime::currentDateTime()) << storage::_iso_now().toStdString();
 }
 
+// A command as the opener (xdg-open, open) is how Linux and macOS open files; Windows opens
+// through the shell's "open" action, checked under Wine in tests/windows.
+#ifndef _WIN32
 // How the opener ended, as reported from the thread that waits for it.
 struct FimDoAbridor {
     std::promise<QString> prometido;
@@ -194,5 +199,6 @@ TEST(Abrir, NaoEsperaOAbridorTerminar) {
     ASSERT_TRUE(fim.terminou());
     EXPECT_EQ(fim.fim.get(), QString());
 }
+#endif
 
 }  // namespace

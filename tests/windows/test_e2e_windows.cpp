@@ -178,4 +178,36 @@ TEST(ClinicaNoWindows, PacienteOdontogramaEOsDoisPdfs) {
     p.encerrar();
 }
 
+// The copy the installer placed (scripts/windows_instalador_teste.sh runs this with
+// CLINICA_INSTALADA set to its folder, after a silent install): the program's mark sends the
+// data to the user's application folder, never under Program Files, and a patient saved from
+// the form lands there.
+TEST(ClinicaInstalada, PacienteNaPastaDoUsuario) {
+    const QString instalada = qEnvironmentVariable("CLINICA_INSTALADA");
+    if (instalada.isEmpty()) GTEST_SKIP() << "só depois de uma instalação (CLINICA_INSTALADA)";
+    // As the program's start names itself: the user's folder is made of these names.
+    QApplication::setOrganizationName(QStringLiteral("Quelvara"));
+    QApplication::setApplicationName(QStringLiteral("clinica_desktop"));
+    const storage::RaizDados raiz = storage::raiz_dados(instalada);
+    EXPECT_EQ(raiz.modo, storage::ModoDados::PastaDoUsuario);
+    EXPECT_TRUE(raiz.caminho.endsWith(QStringLiteral("/Quelvara/clinica_desktop/dados_local"))) << raiz.caminho.toStdString();
+    EXPECT_FALSE(raiz.caminho.startsWith(instalada, Qt::CaseInsensitive));
+
+    auto app = std::make_unique<MainApp>(instalada);
+    app->iniciar();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(app->janela()));
+    QTest::mouseClick(app->w<QWidget>(QStringLiteral("ambiente_select"), QStringLiteral("btn_recepcao")), Qt::LeftButton);
+    ASSERT_EQ(app->tela_atual(), QStringLiteral("fichapage"));
+    app->w<QLineEdit>(QStringLiteral("fichapage"), QStringLiteral("inp_nome"))->setText(QStringLiteral("Maria Instalada"));
+    app->w<QLineEdit>(QStringLiteral("fichapage"), QStringLiteral("inp_cpf"))->setText(QStringLiteral("111.222.333-44"));
+    QTest::mouseClick(app->w<QWidget>(QStringLiteral("fichapage"), QStringLiteral("btn_salvar_ficha")), Qt::LeftButton);
+    apoio::esperar(200);
+    QFile ficha(raiz.caminho + QStringLiteral("/pacientes/maria_instalada/ficha.json"));
+    ASSERT_TRUE(ficha.open(QIODevice::ReadOnly)) << ficha.fileName().toStdString();
+    EXPECT_TRUE(ficha.readAll().contains("\"nome\": \"Maria Instalada\""));
+    EXPECT_FALSE(QFileInfo::exists(instalada + QStringLiteral("/dados_local")));
+    app->janela()->close();
+    app->on_stop();
+}
+
 }  // namespace
