@@ -27,5 +27,7 @@ export WINEPREFIX=$tmp/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;win
 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
     wineboot -i >/dev/null 2>&1
     wineserver -w
-    (cd "$1" && ctest -L windows --output-on-failure -j "$2")
-    if [ -n "$3" ]; then bash scripts/windows_instalador_teste.sh "$1" "$3"; fi' _ "$BUILD" "$JOBS" "$INSTALADOR"
+    falhou=0
+    (cd "$1" && ctest -L windows --output-on-failure -j "$2") || falhou=1
+    if [ -n "$3" ]; then bash scripts/windows_instalador_teste.sh "$1" "$3" || falhou=1; fi
+    exit $falhou' _ "$BUILD" "$JOBS" "$INSTALADOR"

@@ -1,8 +1,9 @@
 // The clinic program on Windows (run under Wine), driven as a user does from a copy of the
 // assembled program folder: a patient saved from the form, the chart annotated and saved
-// (JSON and picture), the treatment history PDF printed from the chart screen and the chart's
-// PDF exported from the registry. Every file is opened through the shell's "open" action,
-// which this test points at a stand-in program for PDFs, so no real viewer ever starts.
+// (JSON and picture), the treatment history PDF printed from the chart screen, the chart's
+// PDF exported from the registry, and the real calculator docked by the budget mode. Every
+// file is opened through the shell's "open" action, which this test points at a stand-in
+// program for PDFs, so no real viewer ever starts.
 #include "apoio_e2e.h"
 #include "clinica_desktop/core/storage.h"
 
@@ -175,7 +176,31 @@ TEST(ClinicaNoWindows, PacienteOdontogramaEOsDoisPdfs) {
     p.capturar(QStringLiteral("05_pdfs_escritos"));
 
     EXPECT_EQ(abertos(anotacoes, 2), (QStringList{QFileInfo(historico).canonicalFilePath(), QFileInfo(ficha_pdf).canonicalFilePath()}));
+    // Kept beside the screenshots, for a look at what a viewer shows.
+    const QString capturas = e2e::pasta_capturas(QStringLiteral("windows"));
+    for (const QString& pdf : {historico, ficha_pdf}) {
+        QFile::remove(QDir(capturas).filePath(QFileInfo(pdf).fileName().section(QLatin1Char('_'), 0, 1) + QStringLiteral(".pdf")));
+        QFile::copy(pdf, QDir(capturas).filePath(QFileInfo(pdf).fileName().section(QLatin1Char('_'), 0, 1) + QStringLiteral(".pdf")));
+    }
+
+    // 5. The budget mode docks the real calculator of the program folder beside the menu.
+    app.mudar_tela(QStringLiteral("orcamentopage"));
+    app.set_modo_orcamento(true);
+    ASSERT_TRUE(p.esperar_ate([&] { return app.exe_bridge.hwnd.has_value(); }, 20000)) << "a calculadora não abriu";
+    apoio::esperar(1000);
+    RECT r{};
+    ASSERT_TRUE(GetWindowRect(reinterpret_cast<HWND>(static_cast<std::uintptr_t>(*app.exe_bridge.hwnd)), &r));
+    const QRect janela = app.janela()->geometry();
+    EXPECT_EQ(QPoint(r.left, r.top), QPoint(janela.x() + 280, janela.y()));
+    EXPECT_EQ(r.bottom - r.top, std::max(janela.height(), 650));
+    p.capturar(QStringLiteral("06_calculadora_ancorada"));
+    const auto calculadora = *app.exe_bridge.pid;
     p.encerrar();
+    HANDLE h = OpenProcess(SYNCHRONIZE, FALSE, static_cast<DWORD>(calculadora));
+    if (h) {
+        EXPECT_EQ(WaitForSingleObject(h, 3000), WAIT_OBJECT_0) << "a calculadora sobreviveu ao programa";
+        CloseHandle(h);
+    }
 }
 
 // The copy the installer placed (scripts/windows_instalador_teste.sh runs this with
