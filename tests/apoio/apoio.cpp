@@ -62,10 +62,14 @@ void BaseTemporaria::remover(const QString& relativo) const {
 void esperar(int ms) {
     QElapsedTimer t;
     t.start();
-    do {
+    // The last pass over the events comes after the time is up, so every timer due within
+    // `ms` has fired on return, however long the process was kept off the processor.
+    for (;;) {
+        const bool fim = t.elapsed() >= ms;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (fim) break;
         QThread::msleep(1);
-    } while (t.elapsed() < ms);
+    }
 }
 
 }  // namespace apoio

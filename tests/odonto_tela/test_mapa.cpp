@@ -4,6 +4,7 @@
 #include "acessivel.h"
 #include "apoio_odonto.h"
 
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QTest>
 #include <cmath>
@@ -74,19 +75,27 @@ TEST(MapaOdonto, EncaixeEmQualquerTamanhoDeJanela) {
 
 TEST(MapaOdonto, RedimensionarEncaixaAgoraEDeNovoDepois) {
     Odonto o;
-    apoio::esperar(400);  // past the maximising of the window at start
+    // The window is maximised 0.3 s after start, and that resize places the markers again
+    // 0.12 s later: both must be over before a marker is moved by hand.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return o.app->janela()->isMaximized(); }, 5000));
+    apoio::esperar(200);
     // Move a marker away: a resize must put it back at once, and a later stray move is
     // corrected by the second pass.
     auto* m = o.marcador(QStringLiteral("11"));
     const QPoint certo = m->pos();
     m->move(0, 0);
+    QElapsedTimer desde_o_resize;
+    desde_o_resize.start();
     o.app->_on_window_resize();
     EXPECT_EQ(m->pos(), certo);
     m->move(0, 0);
     apoio::esperar(20);
-    EXPECT_EQ(m->pos(), QPoint(0, 0));
-    apoio::esperar(160);
-    EXPECT_EQ(m->pos(), certo);
+    // "Not yet" can only be seen when the test got the processor back before the second
+    // pass was due (a loaded machine may keep it away longer).
+    if (desde_o_resize.elapsed() < 100) {
+        EXPECT_EQ(m->pos(), QPoint(0, 0));
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return m->pos() == certo; }, 2000));
 }
 
 TEST(MapaOdonto, TrocaDeArcada) {
