@@ -36,9 +36,11 @@ endfunction()
 # a silently slow build. The library set is made with only QT_CORE_LIB defined so that libraries
 # using just Qt Core can reuse it too (no Qt header outside QtTest looks at the other QT_*_LIB
 # macros). Clang (the fuzz build) is stricter about macros and builds without them.
-# Both are off by default until a whole build and test run with them on has passed (see
+# The precompiled headers are on by default (measured in docs/desempenho.md). A build folder
+# keeps the value it was first configured with, so an existing folder made with them off stays
+# off until it is reconfigured with -DCLINICA_PCH=ON. The unity build stays off (see
 # docs/desenvolvimento.md).
-option(CLINICA_PCH "Precompile the common Qt headers (GCC only)" OFF)
+option(CLINICA_PCH "Precompile the common Qt headers (GCC only)" ON)
 option(CLINICA_UNITY "Compile the sources of each multi-file target together (unity build)" OFF)
 if(CLINICA_PCH AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set(CLINICA_PCH OFF)
@@ -85,6 +87,15 @@ function(_clinica_usa_qt alvo saida)
   endwhile()
 endfunction()
 
+# The file through which AUTOMOC compiles a target's moc output is empty in most targets, and
+# loading the precompiled headers costs such a file about a second of CPU; where it has content
+# the headers saved nothing measurable. So it is compiled without them.
+function(_clinica_moc_sem_pch alvo)
+  get_target_property(pasta ${alvo} BINARY_DIR)
+  set_source_files_properties(${pasta}/${alvo}_autogen/mocs_compilation.cpp TARGET_DIRECTORY ${alvo}
+    PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
 # Run once at the end of the top-level CMakeLists (every link is known by then).
 function(_clinica_aplicar_pch)
   get_property(modulos GLOBAL PROPERTY CLINICA_ALVOS_PCH_MODULOS)
@@ -99,18 +110,24 @@ function(_clinica_aplicar_pch)
     target_link_libraries(pch_modulos PRIVATE projeto_opcoes Qt6::Core)
     target_include_directories(pch_modulos SYSTEM PRIVATE ${qt_includes})
     target_precompile_headers(pch_modulos PRIVATE ${pch_dir}/qt.h)
-    # Test programs: executables (-fPIE) with Qt Widgets, Qt Test and GoogleTest.
+    # Test programs: executables with Qt Widgets and GoogleTest. Not Qt Test: GCC wants every
+    # macro defined when a header was precompiled to be defined the same way where it is used,
+    # and Qt Test defines QT_TESTCASE_BUILDDIR as each test's own folder.
     add_executable(pch_testes ${pch_dir}/principal.cpp)
-    target_link_libraries(pch_testes PRIVATE projeto_opcoes GTest::gtest Qt6::Widgets Qt6::Test)
+    target_link_libraries(pch_testes PRIVATE projeto_opcoes GTest::gtest Qt6::Widgets)
     target_precompile_headers(pch_testes PRIVATE ${pch_dir}/testes.h)
+    # Nothing to moc in either.
+    set_target_properties(pch_modulos pch_testes PROPERTIES AUTOMOC OFF)
     foreach(alvo IN LISTS modulos)
       _clinica_usa_qt(${alvo} usa_qt)
       if(usa_qt)
         target_precompile_headers(${alvo} REUSE_FROM pch_modulos)
+        _clinica_moc_sem_pch(${alvo})
       endif()
     endforeach()
     foreach(alvo IN LISTS testes)
       target_precompile_headers(${alvo} REUSE_FROM pch_testes)
+      _clinica_moc_sem_pch(${alvo})
     endforeach()
   endif()
 endfunction()

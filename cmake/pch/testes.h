@@ -1,7 +1,7 @@
 // Headers precompiled once per build for every test program: the libraries' set, GoogleTest
 // and the Qt headers the tests use most. Qt Test's own headers stay out: they look at
-// QT_TESTCASE_BUILDDIR, which Qt defines differently in each test folder, so a precompiled
-// copy would match no test but one (GCC refuses a precompiled header whose macros differ).
+// QT_TESTCASE_BUILDDIR, which Qt defines as each test's own folder, and GCC refuses a
+// precompiled header made without that macro where it is defined.
 #include "qt.h"
 
 #include <QTemporaryDir>
