@@ -24,10 +24,30 @@ trap encerrar EXIT
 # xdg-open): switched off, so nothing here starts a viewer of this machine.
 export WINEPREFIX=$tmp/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winebrowser.exe=d"
 # The prefix is made once, before the tests, so that no test waits for it.
+#
+# Wine's server and background programs inherit the standard error of the Windows program that
+# starts them and live as long as the session: a test that started them would keep its output
+# open, and CTest wait for it, while other tests run. So the session is opened before the tests
+# by tests/windows/sessao_wine.exe, whose standard error goes nowhere, and closed after them; its line
+# "pronto" says the desktop is up. The installer's test waits for its own programs by waiting
+# for the session's end, so it runs after this one is closed.
 xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
     wineboot -i >/dev/null 2>&1
     wineserver -w
+    fila="$4/sessao"
+    mkfifo "$fila"
+    wine "$1/tests/windows/sessao_wine.exe" </dev/null >"$fila" 2>/dev/null &
+    sessao=$!
+    pronto=
+    read -r -t 120 pronto <"$fila" || true
+    if [ "$(printf %s "$pronto" | tr -d "\r")" != pronto ]; then
+        echo "[windows] a sessão do Wine não abriu (sessao_wine.exe não respondeu)" >&2
+        exit 1
+    fi
     falhou=0
     (cd "$1" && ctest -L windows --output-on-failure -j "$2") || falhou=1
+    kill "$sessao"
+    wait "$sessao" 2>/dev/null || true
+    wineserver -w
     if [ -n "$3" ]; then bash scripts/windows_instalador_teste.sh "$1" "$3" || falhou=1; fi
-    exit $falhou' _ "$BUILD" "$JOBS" "$INSTALADOR"
+    exit $falhou' _ "$BUILD" "$JOBS" "$INSTALADOR" "$tmp"
