@@ -53,6 +53,12 @@ struct Formulario {
 
 // The message of the popup that is open, which is then closed; empty when none is open.
 // One action opens at most one popup (Enter must not save twice).
+bool mensagem_aberta() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("popup_mensagem") && w->isVisible()) return true;
+    return false;
+}
+
 QString fechar_popup() {
     QString msg;
     int abertos = 0;
@@ -140,7 +146,9 @@ TEST(TelaFicha, HomonimoDeOutraPessoaPerguntaAntesDeSubstituir) {
         EXPECT_TRUE(p);
         if (!p) return QString();
         QTest::mouseClick(p->findChild<QPushButton*>(QString::fromLatin1(botao)), Qt::LeftButton);
-        apoio::esperar(300);  // the message waits for the question to be gone
+        // The message comes once the question is gone and the record is written (slower on a
+        // busy machine than any fixed pause).
+        EXPECT_TRUE(QTest::qWaitFor(mensagem_aberta, 5000));
         return fechar_popup();
     };
     auto outro_jose = [&](const QString& telefone) {
