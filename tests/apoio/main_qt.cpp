@@ -1,5 +1,6 @@
 // GoogleTest entry point for tests that need a QApplication (widgets, timers, images).
 #include <QApplication>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -18,7 +19,8 @@ int main(int argc, char** argv) {
             f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         }
     }
-    qputenv("PATH", QFile::encodeName(sem_abridor.path()) + ':' + qgetenv("PATH"));
+    qputenv("PATH", QFile::encodeName(QDir::toNativeSeparators(sem_abridor.path())) +
+                        QString(QDir::listSeparator()).toLatin1() + qgetenv("PATH"));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
