@@ -17,6 +17,17 @@ if(CLINICA_FUZZ)
   target_link_options(projeto_opcoes INTERFACE -fsanitize=address,undefined)
 endif()
 
+# Linking: lld, where it is installed, links the programs several times faster than the
+# default linker (measured in docs/desempenho.md); the programs are the same.
+option(CLINICA_LLD "Link with lld when it is installed (not for Windows)" ON)
+if(CLINICA_LLD AND NOT WIN32)
+  include(CheckLinkerFlag)
+  check_linker_flag(CXX "-fuse-ld=lld" CLINICA_TEM_LLD)
+  if(CLINICA_TEM_LLD)
+    target_link_options(projeto_opcoes INTERFACE -fuse-ld=lld)
+  endif()
+endif()
+
 # clinica_modulo(<name> SOURCES ... [LIBS ...]): one static library per module.
 function(clinica_modulo nome)
   cmake_parse_arguments(M "" "" "SOURCES;LIBS" ${ARGN})
@@ -114,7 +125,7 @@ function(_clinica_aplicar_pch)
     # macro defined when a header was precompiled to be defined the same way where it is used,
     # and Qt Test defines QT_TESTCASE_BUILDDIR as each test's own folder.
     add_executable(pch_testes ${pch_dir}/principal.cpp)
-    target_link_libraries(pch_testes PRIVATE projeto_opcoes GTest::gtest Qt6::Widgets)
+    target_link_libraries(pch_testes PRIVATE projeto_opcoes GTest::gtest Qt6::Widgets teste_opcoes)
     target_precompile_headers(pch_testes PRIVATE ${pch_dir}/testes.h)
     # Nothing to moc in either.
     set_target_properties(pch_modulos pch_testes PROPERTIES AUTOMOC OFF)

@@ -8,7 +8,7 @@ PACOTES=(
   nlohmann-json3-dev libhpdf-dev libx11-dev libxdamage-dev libgtest-dev libzip-dev libfontconfig-dev
   xvfb xauth x11-utils xdotool openbox poppler-utils fonts-dejavu-core
   g++-mingw-w64-x86-64
-  clang-14 libclang-rt-14-dev
+  clang-14 libclang-rt-14-dev lld
   dpkg-dev fakeroot lintian desktop-file-utils appstream file
 )
 
