@@ -141,6 +141,9 @@ TEST(JsonIo, TemporariosDeGravacoesInterrompidasSaoRemovidos) {
 }
 
 TEST(JsonIo, NovaVersaoGuardaPermissoesESegueLinks) {
+#ifdef _WIN32
+    GTEST_SKIP() << "symbolic links and permission bits as POSIX has them (QFile::link makes a .lnk shortcut on Windows)";
+#endif
     apoio::BaseTemporaria base(false);
     base.escrever(QStringLiteral("real.json"), "{}");
     const QString real = base.em(QStringLiteral("real.json"));

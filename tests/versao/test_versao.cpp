@@ -9,13 +9,20 @@
 
 namespace {
 
+// A console program's text output ends its lines the platform's way.
+#ifdef _WIN32
+#define FIM_DE_LINHA "\r\n"
+#else
+#define FIM_DE_LINHA "\n"
+#endif
+
 TEST(Versao, NomeEVersaoSemTela) {
     const struct {
         const char* programa;
         const char* saida;
     } casos[] = {
-        {CLINICA_DESKTOP_EXE, "clinica_desktop " VERSAO_PROJETO "\n"},
-        {QUELVARA_EXE, "Quelvara " VERSAO_PROJETO "\n"},
+        {CLINICA_DESKTOP_EXE, "clinica_desktop " VERSAO_PROJETO FIM_DE_LINHA},
+        {QUELVARA_EXE, "Quelvara " VERSAO_PROJETO FIM_DE_LINHA},
     };
     QProcessEnvironment amb = QProcessEnvironment::systemEnvironment();
     amb.remove(QStringLiteral("DISPLAY"));
