@@ -39,10 +39,12 @@ wait "$programa" 2>/dev/null || true
 rm -f "$saida"
 [[ "$linha" == *'\AppData\Roaming\Quelvara\clinica_desktop\dados_local' ]] || falha "pasta de dados: ${linha:-nenhuma linha}"
 
-# 3. A patient saved through the installed copy's folder (the test program's ClinicaInstalada).
-(cd "$BUILD" && ctest -L instalador --output-on-failure) || falha "paciente na cópia instalada"
+# 3. The installed copy, driven as a user does (the test program's ClinicaInstalada): a patient
+#    and the chart saved, both PDFs written, the installed calculator docked; the data in the
+#    user's folder.
+(cd "$BUILD" && ctest -L instalador --output-on-failure) || falha "a cópia instalada, usada"
 [ ! -e "$PASTA/dados_local" ] || falha "dados gravados sob Program Files"
-ficha=$(find "$WINEPREFIX/drive_c/users" -path '*Quelvara/clinica_desktop/dados_local/pacientes/maria_instalada/ficha.json' -print -quit)
+ficha=$(find "$WINEPREFIX/drive_c/users" -path '*Quelvara/clinica_desktop/dados_local/pacientes/joao_conceicao/ficha.json' -print -quit)
 [ -n "$ficha" ] || falha "ficha.json não está na pasta do usuário"
 
 # 4. Silent uninstall: the program goes, the data stays.
@@ -52,4 +54,4 @@ wineserver -w
 [ ! -e "$PASTA" ] || falha "sobrou na pasta do programa: $(cd "$PASTA" && find . | head -5 | tr '\n' ' ')"
 [ -z "$(find "$WINEPREFIX/drive_c" -name 'Clínica.lnk' -print -quit)" ] || falha "atalho deixado para trás"
 [ -f "$ficha" ] || falha "a desinstalação apagou os dados"
-echo "[instalador] instalação silenciosa, início, paciente na pasta do usuário, desinstalação com os dados mantidos: ok"
+echo "[instalador] instalação silenciosa, início, paciente, odontograma, os dois PDFs e a calculadora na cópia instalada, dados na pasta do usuário, desinstalação com os dados mantidos: ok"

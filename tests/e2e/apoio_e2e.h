@@ -36,7 +36,11 @@ public:
     explicit Programa(const QString& nome_teste) : m_capturas(pasta_capturas(nome_teste)) {
         apoio::copiar_arvore(QStringLiteral(CLINICA_DIST_DIR), m_base.caminho());
         QDir(m_base.em(QStringLiteral("dados_local"))).removeRecursively();
+        m_pasta = m_base.caminho();
     }
+    // The program as it lies in `pasta_programa` (an installed copy), not copied.
+    Programa(const QString& nome_teste, const QString& pasta_programa)
+        : m_capturas(pasta_capturas(nome_teste)), m_pasta(pasta_programa) {}
     ~Programa() { encerrar(); }
 
     const apoio::BaseTemporaria& base() const { return m_base; }
@@ -46,7 +50,7 @@ public:
 
     // Starts the program as main() does and waits for its first frame.
     MainApp& iniciar() {
-        m_app = std::make_unique<MainApp>(m_base.caminho());
+        m_app = std::make_unique<MainApp>(m_pasta);
         m_app->_abridor = m_abridor.comando();
         m_app->iniciar();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(m_app->janela()));
@@ -155,6 +159,7 @@ private:
     apoio::BaseTemporaria m_base{false};
     apoio::AbridorTeste m_abridor;
     QString m_capturas;
+    QString m_pasta;  // the program folder MainApp runs from
     std::unique_ptr<MainApp> m_app;
 };
 

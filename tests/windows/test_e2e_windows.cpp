@@ -96,8 +96,13 @@ QStringList abertos(const QString& anotacoes, int quantos) {
     return linhas;
 }
 
-TEST(ClinicaNoWindows, PacienteOdontogramaEOsDoisPdfs) {
-    e2e::Programa p(QStringLiteral("windows"));
+// The walk, for a program whose data folder (the one holding "dados_local") is `raiz`.
+void paciente_odontograma_pdfs_e_calculadora(e2e::Programa& p, const QString& raiz) {
+    const auto em = [&](const QString& relativo) { return QDir(raiz).filePath(relativo); };
+    const auto ler = [&](const QString& relativo) {
+        QFile f(em(relativo));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
     QTemporaryDir anot;
     const QString anotacoes = anot.filePath(QStringLiteral("abertos.txt"));
     AbridorDoShell abridor(anotacoes);
@@ -117,7 +122,7 @@ TEST(ClinicaNoWindows, PacienteOdontogramaEOsDoisPdfs) {
     p.capturar(QStringLiteral("02_ficha_salva"));
     p.fechar_popup();
     const QString pasta = QStringLiteral("dados_local/pacientes/joao_conceicao");
-    const QByteArray registro = p.base().ler(pasta + QStringLiteral("/ficha.json"));
+    const QByteArray registro = ler(pasta + QStringLiteral("/ficha.json"));
     EXPECT_TRUE(QString::fromUtf8(registro).contains(QStringLiteral("\"nome\": \"João Conceição\""))) << registro.toStdString();
     EXPECT_FALSE(registro.contains('\r'));
 
@@ -131,7 +136,7 @@ TEST(ClinicaNoWindows, PacienteOdontogramaEOsDoisPdfs) {
     anotar_dente(p, QStringLiteral("11"), QStringLiteral("Clareamento"));
     p.clicar(odo, QStringLiteral("btn_odo_salvar"));
     p.capturar(QStringLiteral("03_odontograma_salvo"));
-    const QStringList registros = storage::list_jsons(p.base().em(pasta + QStringLiteral("/odontograma")));
+    const QStringList registros = storage::list_jsons(em(pasta + QStringLiteral("/odontograma")));
     ASSERT_EQ(registros.size(), 1);
     QFile json(registros[0]);
     ASSERT_TRUE(json.open(QIODevice::ReadOnly));
@@ -149,9 +154,9 @@ TEST(ClinicaNoWindows, PacienteOdontogramaEOsDoisPdfs) {
     QWidget* escolha = janela_visivel(QStringLiteral("popup_ficha"));
     ASSERT_NE(escolha, nullptr) << "a escolha de impressão não abriu";
     p.clicar(escolha->findChild<QWidget*>(QStringLiteral("btn_ficha_imprimir")));
-    const QStringList historicos = QDir(p.base().em(pasta)).entryList({QStringLiteral("ficha_tratamento_*.pdf")}, QDir::Files);
+    const QStringList historicos = QDir(em(pasta)).entryList({QStringLiteral("ficha_tratamento_*.pdf")}, QDir::Files);
     ASSERT_EQ(historicos.size(), 1);
-    const QString historico = p.base().em(pasta + QLatin1Char('/') + historicos[0]);
+    const QString historico = em(pasta + QLatin1Char('/') + historicos[0]);
     conferir_pdf(historico);
     ASSERT_TRUE(apoio::esperar_sinais(aberto));
     EXPECT_TRUE(aberto.at(0).at(1).toBool()) << "o shell não abriu o PDF";
@@ -168,9 +173,9 @@ TEST(ClinicaNoWindows, PacienteOdontogramaEOsDoisPdfs) {
     }
     ASSERT_NE(visita, nullptr) << "o atendimento não está na lista";
     p.clicar(visita);
-    const QStringList fichas = QDir(p.base().em(pasta + QStringLiteral("/odontograma"))).entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    const QStringList fichas = QDir(em(pasta + QStringLiteral("/odontograma"))).entryList({QStringLiteral("*.pdf")}, QDir::Files);
     ASSERT_EQ(fichas.size(), 1);
-    const QString ficha_pdf = p.base().em(pasta + QStringLiteral("/odontograma/") + fichas[0]);
+    const QString ficha_pdf = em(pasta + QStringLiteral("/odontograma/") + fichas[0]);
     conferir_pdf(ficha_pdf);
     ASSERT_TRUE(apoio::esperar_sinais(aberto, 2));
     p.capturar(QStringLiteral("05_pdfs_escritos"));
@@ -203,11 +208,16 @@ TEST(ClinicaNoWindows, PacienteOdontogramaEOsDoisPdfs) {
     }
 }
 
+TEST(ClinicaNoWindows, PacienteOdontogramaEOsDoisPdfs) {
+    e2e::Programa p(QStringLiteral("windows"));
+    paciente_odontograma_pdfs_e_calculadora(p, p.base().caminho());
+}
+
 // The copy the installer placed (scripts/windows_instalador_teste.sh runs this with
 // CLINICA_INSTALADA set to its folder, after a silent install): the program's mark sends the
-// data to the user's application folder, never under Program Files, and a patient saved from
-// the form lands there.
-TEST(ClinicaInstalada, PacienteNaPastaDoUsuario) {
+// data to the user's application folder, never under Program Files; there the same walk saves
+// a patient and the chart, writes both PDFs and docks the installed calculator.
+TEST(ClinicaInstalada, PacienteOdontogramaPdfsECalculadora) {
     const QString instalada = qEnvironmentVariable("CLINICA_INSTALADA");
     if (instalada.isEmpty()) GTEST_SKIP() << "só depois de uma instalação (CLINICA_INSTALADA)";
     // As the program's start names itself: the user's folder is made of these names.
@@ -215,24 +225,12 @@ TEST(ClinicaInstalada, PacienteNaPastaDoUsuario) {
     QApplication::setApplicationName(QStringLiteral("clinica_desktop"));
     const storage::RaizDados raiz = storage::raiz_dados(instalada);
     EXPECT_EQ(raiz.modo, storage::ModoDados::PastaDoUsuario);
-    EXPECT_TRUE(raiz.caminho.endsWith(QStringLiteral("/Quelvara/clinica_desktop/dados_local"))) << raiz.caminho.toStdString();
+    ASSERT_TRUE(raiz.caminho.endsWith(QStringLiteral("/Quelvara/clinica_desktop/dados_local"))) << raiz.caminho.toStdString();
     EXPECT_FALSE(raiz.caminho.startsWith(instalada, Qt::CaseInsensitive));
 
-    auto app = std::make_unique<MainApp>(instalada);
-    app->iniciar();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(app->janela()));
-    QTest::mouseClick(app->w<QWidget>(QStringLiteral("ambiente_select"), QStringLiteral("btn_recepcao")), Qt::LeftButton);
-    ASSERT_EQ(app->tela_atual(), QStringLiteral("fichapage"));
-    app->w<QLineEdit>(QStringLiteral("fichapage"), QStringLiteral("inp_nome"))->setText(QStringLiteral("Maria Instalada"));
-    app->w<QLineEdit>(QStringLiteral("fichapage"), QStringLiteral("inp_cpf"))->setText(QStringLiteral("111.222.333-44"));
-    QTest::mouseClick(app->w<QWidget>(QStringLiteral("fichapage"), QStringLiteral("btn_salvar_ficha")), Qt::LeftButton);
-    apoio::esperar(200);
-    QFile ficha(raiz.caminho + QStringLiteral("/pacientes/maria_instalada/ficha.json"));
-    ASSERT_TRUE(ficha.open(QIODevice::ReadOnly)) << ficha.fileName().toStdString();
-    EXPECT_TRUE(ficha.readAll().contains("\"nome\": \"Maria Instalada\""));
+    e2e::Programa p(QStringLiteral("windows_instalado"), instalada);
+    paciente_odontograma_pdfs_e_calculadora(p, QFileInfo(raiz.caminho).path());
     EXPECT_FALSE(QFileInfo::exists(instalada + QStringLiteral("/dados_local")));
-    app->janela()->close();
-    app->on_stop();
 }
 
 }  // namespace
