@@ -56,10 +56,21 @@ APT="$TRABALHO/apt"
 mkdir -p "$APT/lists/partial" "$APT/cache/archives/partial"
 codinome=$(. /etc/os-release && echo "$VERSION_CODENAME")
 echo "deb-src http://deb.debian.org/debian $codinome main" > "$APT/sources.list"
-APT_OPCOES=(-o Dir::Etc::sourcelist="$APT/sources.list" -o Dir::Etc::sourceparts=- \
+# Run as root, apt would hand the download to its _apt user, who cannot write into this folder.
+APT_OPCOES=(-o Dir::Etc::sourcelist="$APT/sources.list" -o Dir::Etc::sourceparts=- -o APT::Sandbox::User=root \
             -o Dir::State::Lists="$APT/lists" -o Dir::Cache="$APT/cache")
 apt-get "${APT_OPCOES[@]}" update -qq
-(cd "$TRABALHO" && apt-get "${APT_OPCOES[@]}" source --download-only "${FONTES_DEBIAN[@]}")
+# One package at a time: only the upstream tarball (.orig) is used, and the archive may lack a
+# package's Debian part (libharu's answers 404), which fails apt's whole download. A package
+# counts as fetched when its .orig tarball is there.
+for pacote in "${FONTES_DEBIAN[@]}"; do
+    if compgen -G "$TRABALHO/${pacote}_*.orig.tar.*" >/dev/null; then continue; fi
+    (cd "$TRABALHO" && apt-get "${APT_OPCOES[@]}" source --download-only "$pacote") || true
+    if ! compgen -G "$TRABALHO/${pacote}_*.orig.tar.*" >/dev/null; then
+        echo "[windows] o código-fonte de $pacote não foi baixado (veja as mensagens do apt acima)" >&2
+        exit 1
+    fi
+done
 
 # Unpacks a downloaded source package's upstream tarball into <work>/<package>/ and prints it.
 desempacotar() {
