@@ -25,7 +25,7 @@ fuzz: deps
 	bash scripts/fuzz.sh $(or $(SEGUNDOS),300)
 
 build: deps
-	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLINICA_UNIDADE_SO_SANITIZERS=OFF
 	cmake --build build -j 2
 
 clean:

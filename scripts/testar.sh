@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the project and runs the whole test suite, stage by stage:
-#   dependencies, the normal build (everything), the sanitizer build (the libraries and their
-#   unit tests only), the Windows platform layer, the fuzz build, each test group, fuzzing.
+#   dependencies, the normal build (everything but the libraries' unit tests), the sanitizer
+#   build (the libraries and their unit tests only), the fuzz build, the Windows stage, each test
+#   group, and fuzzing beside the window tests.
 # Tests that need real windows run under an Xvfb display started here. At the end it prints
 # how long each stage took and then the CTest summaries again, so that they come last.
 set -euo pipefail
@@ -43,13 +44,15 @@ trap 'if [ $tabela_mostrada -eq 0 ]; then tabela; fi; rm -rf "$resumos"' EXIT
 etapa "pacotes do sistema" bash scripts/instalar_dependencias.sh
 
 construir_normal() {
-  cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLINICA_WERROR=ON &&
+  cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLINICA_WERROR=ON \
+    -DCLINICA_UNIDADE_SO_SANITIZERS=ON &&
     cmake --build "$BUILD" -j "$JOBS"
 }
 etapa "build normal" construir_normal
 
-# Only what the sanitizer tests run: the libraries and their unit tests (no programs, screen
-# tests, benchmarks or package).
+# The normal build leaves the libraries' unit tests to the sanitizer build, so no test program is
+# compiled twice. The sanitizer build holds only what its tests run: the libraries and their
+# unit tests (no programs, screen tests, benchmarks or package).
 construir_san() {
   cmake -S . -B "$BUILD_SAN" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCLINICA_WERROR=ON -DCLINICA_SANITIZE=ON &&
     cmake --build "$BUILD_SAN" -j "$JOBS" --target testes_unidade
@@ -107,14 +110,26 @@ grupo() {
 }
 etapa "testes com sanitizers (unidade)" grupo "testes com sanitizers (unidade)" "$BUILD_SAN" \
   ctest -L unit || status=1
-etapa "testes de unidade" grupo "testes de unidade (build normal)" "$BUILD" \
+etapa "testes de tela sem janela" grupo "testes de tela sem janela (build normal)" "$BUILD" \
   ctest -L unit || status=1
+
+# The fuzz targets, briefly (make fuzz runs them as long as asked), run beside the window tests
+# at the lowest priority: those tests mostly wait for windows and timers, and the fuzzers only
+# take the processor time they leave. Their output is shown once the window tests are done.
+saida_fuzz="$resumos/fuzz.log"
+inicio_fuzz=$SECONDS
+nice -n 19 bash scripts/fuzz.sh "${FUZZ_SEGUNDOS:-20}" >"$saida_fuzz" 2>&1 &
+pid_fuzz=$!
+
 etapa "testes de tela (X11) e do pacote" grupo "testes de tela (X11) e do pacote (build normal)" "$BUILD" \
   xvfb-run -a -s "-screen 0 1920x1080x24" ctest -LE unit || status=1
 
-# The fuzz targets, briefly (make fuzz runs them as long as asked).
-echo "[testes] alvos de fuzzing (${FUZZ_SEGUNDOS:-20} s cada)"
-etapa "fuzzing (${FUZZ_SEGUNDOS:-20} s por alvo)" bash scripts/fuzz.sh "${FUZZ_SEGUNDOS:-20}" || status=1
+resultado_fuzz=0
+wait "$pid_fuzz" || resultado_fuzz=$?
+echo "[testes] alvos de fuzzing (${FUZZ_SEGUNDOS:-20} s cada, ao mesmo tempo que os testes de tela)"
+cat "$saida_fuzz"
+etapas+=("fuzzing (${FUZZ_SEGUNDOS:-20} s/alvo, em paralelo)|$((SECONDS - inicio_fuzz))|$resultado_fuzz")
+[ "$resultado_fuzz" -eq 0 ] || status=1
 
 tabela
 tabela_mostrada=1
