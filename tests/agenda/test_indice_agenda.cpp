@@ -103,13 +103,20 @@ TEST(IndiceAgenda, NuncaRespondeComUmProntuarioDesatualizado) {
     };
     const Caso casos[] = {
         // Same size, and the modification time put back as it was: the change time still tells.
+        // Windows has no time a program cannot set (a replaced file even keeps its creation
+        // time, through the file system's name tunnelling), so there only the same-size rewrite
+        // is checked; an ordinary save always moves the modification time.
         {"mesmo tamanho e mesma data de modificação",
          [&] {
              const QDateTime antes = QFileInfo(d.ficha(QStringLiteral("ana"))).lastModified();
              d.escrever(QStringLiteral("ana"), R"({"agendamentos": [{"data": "2025-03-05", "hora": "10:30"}]})");
+#ifndef Q_OS_WIN
              QFile f(d.ficha(QStringLiteral("ana")));
              ASSERT_TRUE(f.open(QIODevice::ReadWrite));
              ASSERT_TRUE(f.setFileTime(antes, QFileDevice::FileModificationTime));
+#else
+             Q_UNUSED(antes);
+#endif
          },
          {QStringLiteral("10:30"), QStringLiteral("11:00")}},
         {"regravado",
