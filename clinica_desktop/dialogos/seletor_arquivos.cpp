@@ -15,19 +15,24 @@ namespace dialogos {
 namespace {
 
 // Icons from the desktop's icon theme when it has one, else the style's own, so files and
-// folders never show without an icon.
+// folders never show without an icon. The model asks for icons on its own reading thread, where
+// neither the style nor the theme may be used (pixmaps belong to the GUI thread: Windows
+// crashed there now and then): both icons are made once on the GUI thread, and the reading
+// thread only copies them.
 class IconesArquivos : public QAbstractFileIconProvider {
 public:
-    QIcon icon(IconType tipo) const override {
+    IconesArquivos() : m_pasta(escolher(Folder, QStyle::SP_DirIcon)), m_arquivo(escolher(File, QStyle::SP_FileIcon)) {}
+    QIcon icon(IconType tipo) const override { return tipo == Folder ? m_pasta : m_arquivo; }
+    QIcon icon(const QFileInfo& info) const override { return info.isDir() ? m_pasta : m_arquivo; }
+
+private:
+    QIcon escolher(IconType tipo, QStyle::StandardPixmap reserva) const {
         QIcon i = QAbstractFileIconProvider::icon(tipo);
-        if (!i.isNull()) return i;
-        return QApplication::style()->standardIcon(tipo == Folder ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
-    }
-    QIcon icon(const QFileInfo& info) const override {
-        QIcon i = QAbstractFileIconProvider::icon(info);
         if (!i.isNull() && !i.availableSizes().isEmpty()) return i;
-        return QApplication::style()->standardIcon(info.isDir() ? QStyle::SP_DirIcon : QStyle::SP_FileIcon);
+        return QApplication::style()->standardIcon(reserva);
     }
+    const QIcon m_pasta;
+    const QIcon m_arquivo;
 };
 
 }  // namespace
@@ -127,9 +132,10 @@ SeletorArquivos::SeletorArquivos(QWidget* janela, Opcoes opcoes)
     m_modelo = new QFileSystemModel(this);
     if (o.icones_reserva) {
         // The model does not own its icon provider, and its reading thread may still ask for
-        // icons while the chooser goes away: one provider, without state, serves every chooser.
-        static IconesArquivos icones;
-        m_modelo->setIconProvider(&icones);
+        // icons while the chooser goes away: one provider, made on the first chooser and kept
+        // to the end (never destroyed, so its icons do not outlive the application's end).
+        static IconesArquivos* const icones = new IconesArquivos;
+        m_modelo->setIconProvider(icones);
     }
     m_modelo->setFilter(QDir::AllDirs | QDir::Files | QDir::NoDotAndDotDot);  // hidden files stay hidden
     m_modelo->setNameFilters(o.filtros);
