@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the project and runs the whole test suite, stage by stage:
 #   dependencies, the normal build (everything but the libraries' unit tests), the sanitizer
-#   build (the libraries and their unit tests only), the fuzz build, the Windows stage, each test
-#   group, and fuzzing beside the window tests.
+#   build (the libraries and their unit tests only), the fuzz build, the Windows build, each
+#   test group, with the Windows tests under Wine and the fuzzing running beside them.
 # Tests that need real windows run under an Xvfb display started here. At the end it prints
 # how long each stage took and then the CTest summaries again, so that they come last.
 set -euo pipefail
@@ -92,9 +92,23 @@ status=0
 echo "[testes] camada de plataforma do Windows (mingw-w64)"
 etapa "camada do Windows (mingw-w64)" construir_win32 || status=1
 
-# Both programs cross-built for Windows and the Windows tests under Wine, when a prefix of
-# Windows libraries is at hand (otherwise one line says so).
-etapa "Windows (build cruzado e testes sob o Wine)" bash scripts/testar_windows.sh || status=1
+# Both programs, the installer and the Windows tests cross-built, when a prefix of Windows
+# libraries is at hand (otherwise one line says so). The tests run under Wine further down.
+BUILD_WINDOWS=${BUILD_WINDOWS:-build-windows}
+rm -f "$BUILD_WINDOWS/testes_windows.txt"
+windows_construido=0
+etapa "Windows (build cruzado e instalador)" bash scripts/testar_windows.sh --construir &&
+  windows_construido=1 || status=1
+
+# Under Wine the Windows tests mostly wait (for Wine, windows, locks): they run on their own
+# virtual display beside the Linux test groups, and their output is shown after those.
+pid_windows=
+if [ "$windows_construido" -eq 1 ] && [ -f "$BUILD_WINDOWS/testes_windows.txt" ]; then
+  saida_windows="$resumos/windows.log"
+  inicio_windows=$SECONDS
+  bash scripts/testar_windows.sh --rodar >"$saida_windows" 2>&1 &
+  pid_windows=$!
+fi
 
 # grupo <title> <folder> <ctest command...>: one CTest run, its summary kept for the end.
 grupo() {
@@ -130,6 +144,16 @@ echo "[testes] alvos de fuzzing (${FUZZ_SEGUNDOS:-20} s cada, ao mesmo tempo que
 cat "$saida_fuzz"
 etapas+=("fuzzing (${FUZZ_SEGUNDOS:-20} s/alvo, em paralelo)|$((SECONDS - inicio_fuzz))|$resultado_fuzz")
 [ "$resultado_fuzz" -eq 0 ] || status=1
+
+if [ -n "$pid_windows" ]; then
+  resultado_windows=0
+  wait "$pid_windows" || resultado_windows=$?
+  echo "[testes] Windows: testes sob o Wine (ao mesmo tempo que os testes do Linux)"
+  cat "$saida_windows"
+  etapas+=("Windows: testes sob o Wine (em paralelo)|$((SECONDS - inicio_windows))|$resultado_windows")
+  { echo "== testes sob o Wine"; sed -n '/% tests passed/,$p' "$saida_windows"; } >"$resumos/99_windows.txt"
+  [ "$resultado_windows" -eq 0 ] || status=1
+fi
 
 tabela
 tabela_mostrada=1

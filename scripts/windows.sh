@@ -4,6 +4,9 @@
 #   bash scripts/windows.sh            cross tools, libraries prefix, build, program folder, installer
 #   bash scripts/windows.sh --testes   the same build and installer, then the tests under Wine and
 #                                      the installer's own test
+#   bash scripts/windows.sh --construir-testes
+#                                      the same build, installer and test programs, without running
+#                                      them: scripts/testar_windows.sh --rodar runs them later
 #   bash scripts/windows.sh --prefixo  only prints the libraries prefix in use (empty and status 1
 #                                      when none is ready; nothing is installed nor built)
 #
@@ -99,7 +102,7 @@ echo "[windows] prefixo: $PREFIXO"
 # --- the cross build
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCLINICA_WERROR=ON \
     -DCMAKE_TOOLCHAIN_FILE="$RAIZ/cmake/mingw-w64-x86_64.cmake" -DWINDOWS_PREFIXO="$PREFIXO" \
-    -DCLINICA_TESTS="$([ "$MODO" = "--testes" ] && echo ON || echo OFF)" >/dev/null
+    -DCLINICA_TESTS="$(case "$MODO" in --testes | --construir-testes) echo ON ;; *) echo OFF ;; esac)" >/dev/null
 cmake --build "$BUILD" -j "$JOBS" --target clinica_desktop Quelvara recursos_clinica recursos_quelvara
 
 # --- the program folder: each executable gets the DLLs it loads beside it (Windows looks there)
@@ -174,4 +177,9 @@ echo "[windows] instalador: $INSTALADOR"
 
 if [ "$MODO" = "--testes" ]; then
     exec bash scripts/windows_testes.sh "$BUILD" "$PREFIXO" "$INSTALADOR"
+fi
+if [ "$MODO" = "--construir-testes" ]; then
+    cmake --build "$BUILD" -j "$JOBS" --target testes_windows
+    # What the later run needs: the prefix and the installer.
+    printf '%s\n%s\n' "$PREFIXO" "$INSTALADOR" > "$BUILD/testes_windows.txt"
 fi

@@ -31,8 +31,12 @@ export WINEPREFIX=$tmp/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;win
 # by tests/windows/sessao_wine.exe, whose standard error goes nowhere, and closed after them; its line
 # "pronto" says the desktop is up. The installer's test waits for its own programs by waiting
 # for the session's end, so it runs after this one is closed.
-xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
+# Displays from :200 on, clear of the ones the Linux window tests take from :99 when both run at once.
+xvfb-run -a -n 200 -s "-screen 0 1920x1080x24" bash -c '
     wineboot -i >/dev/null 2>&1
+    # A program that crashes would start the Wine debugger and wait for it until its time limit:
+    # with "false" as the debugger it ends at once, and its test fails with the crash shown.
+    wine reg add "HKLM\\Software\\Microsoft\\Windows NT\\CurrentVersion\\AeDebug" /v Debugger /d false /f >/dev/null 2>&1
     wineserver -w
     fila="$4/sessao"
     mkfifo "$fila"
@@ -48,6 +52,10 @@ xvfb-run -a -s "-screen 0 1920x1080x24" bash -c '
     (cd "$1" && ctest -L windows --output-on-failure -j "$2") || falhou=1
     kill "$sessao"
     wait "$sessao" 2>/dev/null || true
+    # CTest ends only the Wine launcher of a test that runs out of time: the Windows processes
+    # of that test (and the helpers it started) would keep the session, and the wait for its end,
+    # going for ever. Every test is over here, so whatever is left is ended with the session.
+    wineserver -k 2>/dev/null || true
     wineserver -w
     if [ -n "$3" ]; then bash scripts/windows_instalador_teste.sh "$1" "$3" || falhou=1; fi
     exit $falhou' _ "$BUILD" "$JOBS" "$INSTALADOR" "$tmp"

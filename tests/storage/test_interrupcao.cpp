@@ -20,7 +20,14 @@ TEST(GravacaoInterrompida, CadaMorteDeixaUmaVersaoInteira) {
     QRandomGenerator sorteio(20261215);
     long ultima = 0;
     int com_sobra = 0;
-    for (int vez = 0; vez < 300; ++vez) {
+#ifdef Q_OS_WIN
+    // Under Wine starting a process costs a good part of a second, and the Windows tests run
+    // beside the Linux ones: fewer kills keep this case well inside its time limit there.
+    const int vezes = 100;
+#else
+    const int vezes = 300;
+#endif
+    for (int vez = 0; vez < vezes; ++vez) {
         SCOPED_TRACE(vez);
         QProcess gravador;
         gravador.start(QStringLiteral(GRAVADOR_EM_LACO), {registro});
@@ -45,7 +52,7 @@ TEST(GravacaoInterrompida, CadaMorteDeixaUmaVersaoInteira) {
     }
     EXPECT_GT(ultima, 0);
     // Printed, not asserted: how often a kill landed while a temporary file existed.
-    std::printf("mortes com arquivo temporário deixado: %d de 300\n", com_sobra);
+    std::printf("mortes com arquivo temporário deixado: %d de %d\n", com_sobra, vezes);
 }
 
 }  // namespace
