@@ -29,11 +29,11 @@ tabela() {
   echo "[testes] tempo de cada etapa"
   for linha in "${etapas[@]}"; do
     IFS='|' read -r nome segundos resultado <<<"$linha"
-    printf '  %-34s %4d min %02d s  %s\n' "$nome" $((segundos / 60)) $((segundos % 60)) \
+    printf '  %-42s %4d min %02d s  %s\n' "$nome" $((segundos / 60)) $((segundos % 60)) \
       "$([ "$resultado" -eq 0 ] && echo ok || echo FALHOU)"
   done
   segundos=$((SECONDS - inicio_total))
-  printf '  %-34s %4d min %02d s\n' "total" $((segundos / 60)) $((segundos % 60))
+  printf '  %-42s %4d min %02d s\n' "total" $((segundos / 60)) $((segundos % 60))
 }
 # Each CTest run's summary (from "% tests passed" on) is kept here and shown again at the end.
 resumos=$(mktemp -d)
