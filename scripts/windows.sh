@@ -17,7 +17,7 @@
 #   3. a ready-made prefix packed as ../shared/windows/mingw-qt6-<Qt version>-x86_64.tar.xz beside
 #      the clone, unpacked into the cache folder;
 #   4. otherwise it is built from Debian's source packages into the cache folder
-#      (scripts/windows_prefixo.sh; about 80 minutes on two cores).
+#      (scripts/windows_prefixo.sh; half an hour to 80 minutes on two cores).
 # A prefix is used only when its stamp (versions and build options) is the expected one.
 #
 # Output: build-windows/dist/clinica_desktop/ (runs as it is) and

@@ -7,7 +7,8 @@
 #   bash scripts/windows_prefixo.sh <prefix>
 #
 # Qt Tools' tarball is looked for as QTTOOLS_TARBALL, else ../shared/windows/ beside the clone.
-# Takes about 80 minutes on two cores (qtbase alone about 70). When done the prefix gets the stamp
+# Takes half an hour (measured: 32 min) to about 80 minutes on two cores, depending on what else
+# runs; qtbase is nearly all of it. When done the prefix gets the stamp
 # scripts/windows.sh checks.
 #
 # Sourced with --funcoes it only defines the versions, the stamp and the cache folder.
