@@ -16,9 +16,8 @@ namespace {
 
 // Icons from the desktop's icon theme when it has one, else the style's own, so files and
 // folders never show without an icon. The model asks for icons on its own reading thread, where
-// neither the style nor the theme may be used (pixmaps belong to the GUI thread: Windows
-// crashed there now and then): both icons are made once on the GUI thread, and the reading
-// thread only copies them.
+// neither the style nor the theme should be used (pixmaps belong to the GUI thread): both icons
+// are made once on the GUI thread, and the reading thread only copies them.
 class IconesArquivos : public QAbstractFileIconProvider {
 public:
     IconesArquivos() : m_pasta(escolher(Folder, QStyle::SP_DirIcon)), m_arquivo(escolher(File, QStyle::SP_FileIcon)) {}
