@@ -31,7 +31,7 @@
 
 namespace {
 
-const QString kTitulo = QStringLiteral("Quelvara Desktop — Orçamento");
+const QString kTituloOrcamento = QStringLiteral("Quelvara Desktop — Orçamento");
 
 // Page layouts in the order build loads them; the main layout comes last.
 const QStringList kLayouts = {
@@ -67,7 +67,7 @@ QWidget* criar_widget(const QString& classe, QWidget* parent) {
 }  // namespace
 
 MainApp::MainApp(QString base, QObject* parent)
-    : QObject(parent), title(kTitulo), m_base(QDir(base).absolutePath()) {
+    : QObject(parent), title(kTituloOrcamento), m_base(QDir(base).absolutePath()) {
     // The window exists before build: title and position come first.
     m_janela = new QWidget;
     m_janela->setAttribute(Qt::WA_DeleteOnClose, false);
@@ -390,3 +390,7 @@ bool MainApp::eventFilter(QObject* obj, QEvent* ev) {
     if (obj == m_janela && ev->type() == QEvent::Resize) _atualizar_posicao_exe();
     return QObject::eventFilter(obj, ev);
 }
+
+// The meta-object code of this file's classes, compiled with this file, whose headers are
+// already read, instead of on its own.
+#include "moc_main_app.cpp"

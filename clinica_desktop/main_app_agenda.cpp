@@ -36,7 +36,7 @@
 
 namespace {
 
-const QString kTela = QStringLiteral("agendapage");
+const QString kTelaAgenda = QStringLiteral("agendapage");
 const QString kSemPaciente = QStringLiteral("Paciente selecionado: —");
 
 QString cor_css(double r, double g, double b, double a) {
@@ -140,7 +140,7 @@ const QString kTituloAgenda = QStringLiteral("Agenda");
 }  // namespace
 
 void MainApp::_ag_setup() {
-    if (!tela(kTela)) return;
+    if (!tela(kTelaAgenda)) return;
     const QDate hoje = QDate::currentDate();
     _ag_mes = hoje.month();
     _ag_ano = hoje.year();
@@ -150,14 +150,14 @@ void MainApp::_ag_setup() {
 
     // The month's marks and the day list follow the records each time the screen is shown
     // (another computer or the patient form may have changed them meanwhile).
-    if (QWidget* pagina = tela(kTela)) {
+    if (QWidget* pagina = tela(kTelaAgenda)) {
         pagina->installEventFilter(new FiltroExibicao(pagina, [this] {
             _ag_indice_atualizado();
             _ag_render_marcas(false);
             _ag_render_lista_dia(false);
         }));
     }
-    if (auto* lista = w<QListWidget>(kTela, QStringLiteral("ag_lista_dia"))) {
+    if (auto* lista = w<QListWidget>(kTelaAgenda, QStringLiteral("ag_lista_dia"))) {
         // Choosing a row (click, or Enter on the current one) makes its patient the agenda's.
         auto escolher = [this](QListWidgetItem* item) {
             const QString slug = item ? item->data(kPapelSlug).toString() : QString();
@@ -177,9 +177,9 @@ void MainApp::_ag_setup() {
     // The time the save control passes is shown beside the inputs as the user types; with
     // both inputs empty it stays empty, so a forgotten time is refused instead of becoming
     // midnight.
-    auto* hh = w<QLineEdit>(kTela, QStringLiteral("ag_inp_hh"));
-    auto* mm = w<QLineEdit>(kTela, QStringLiteral("ag_inp_mm"));
-    auto* previa = w<QLabel>(kTela, QStringLiteral("ag_lbl_hora"));
+    auto* hh = w<QLineEdit>(kTelaAgenda, QStringLiteral("ag_inp_hh"));
+    auto* mm = w<QLineEdit>(kTelaAgenda, QStringLiteral("ag_inp_mm"));
+    auto* previa = w<QLabel>(kTelaAgenda, QStringLiteral("ag_lbl_hora"));
     for (QLineEdit* campo : {hh, mm}) {
         if (!campo) continue;
         campo->installEventFilter(new FiltroFoco(campo, this));
@@ -203,8 +203,8 @@ void MainApp::_ag_setup() {
 }
 
 void MainApp::_ag_render_calendar() {
-    auto* grade_w = _w(kTela, QStringLiteral("ag_grid_cal"));
-    auto* titulo = w<QLabel>(kTela, QStringLiteral("ag_lbl_mes_ano"));
+    auto* grade_w = _w(kTelaAgenda, QStringLiteral("ag_grid_cal"));
+    auto* titulo = w<QLabel>(kTelaAgenda, QStringLiteral("ag_lbl_mes_ano"));
     if (!grade_w || !titulo || !_ag_mes || !_ag_ano) return;
     const int mes = *_ag_mes;
     const int ano = *_ag_ano;
@@ -291,8 +291,8 @@ indice_agenda::Indice& MainApp::_ag_indice_atualizado(bool* mudou) {
 }
 
 void MainApp::_ag_render_marcas(bool ler) {
-    QWidget* pagina = tela(kTela);
-    auto* grade = _w(kTela, QStringLiteral("ag_grid_cal"));
+    QWidget* pagina = tela(kTelaAgenda);
+    auto* grade = _w(kTelaAgenda, QStringLiteral("ag_grid_cal"));
     if (!pagina || !grade || !_ag_mes || !_ag_ano) return;
     // Out of view (start-up, the consulting rooms) nothing is read; the screen's showing does it.
     if (!pagina->isVisible()) {
@@ -331,8 +331,8 @@ void MainApp::_ag_render_marcas(bool ler) {
 }
 
 void MainApp::_ag_render_lista_dia(bool ler) {
-    auto* lista = w<QListWidget>(kTela, QStringLiteral("ag_lista_dia"));
-    auto* titulo = w<QLabel>(kTela, QStringLiteral("ag_lbl_dia"));
+    auto* lista = w<QListWidget>(kTelaAgenda, QStringLiteral("ag_lista_dia"));
+    auto* titulo = w<QLabel>(kTelaAgenda, QStringLiteral("ag_lbl_dia"));
     if (!lista || !_ag_dia_lista.isValid()) return;
     if (ler || !_ag_indice) _ag_indice_atualizado();
     const auto consultas = _ag_indice->do_dia(_ag_dia_lista);
@@ -340,10 +340,10 @@ void MainApp::_ag_render_lista_dia(bool ler) {
     if (titulo) titulo->setText(QStringLiteral("Agenda de %1").arg(data));
     int confirmados = 0;
     for (const indice_agenda::Consulta& c : consultas) confirmados += c.confirmado ? 1 : 0;
-    if (auto* contagem = w<QLabel>(kTela, QStringLiteral("ag_lbl_contagem_dia")))
+    if (auto* contagem = w<QLabel>(kTelaAgenda, QStringLiteral("ag_lbl_contagem_dia")))
         contagem->setText(agenda::resumo_dia(static_cast<int>(consultas.size()), confirmados));
     // The day's title takes the place of the hint, which the smallest window has no room for.
-    if (auto* dica = _w(kTela, QStringLiteral("ag_lbl_dica_cal"))) dica->hide();
+    if (auto* dica = _w(kTelaAgenda, QStringLiteral("ag_lbl_dica_cal"))) dica->hide();
     lista->clear();
     if (consultas.isEmpty()) {
         auto* vazio = new QListWidgetItem(QStringLiteral("Nenhum agendamento neste dia."), lista);
@@ -375,7 +375,7 @@ void MainApp::_ag_render_lista_dia(bool ler) {
 }
 
 void MainApp::_ag_marcar_dia_escolhido() {
-    auto* grade = _w(kTela, QStringLiteral("ag_grid_cal"));
+    auto* grade = _w(kTelaAgenda, QStringLiteral("ag_grid_cal"));
     if (!grade || !_ag_mes || !_ag_ano) return;
     for (int dia = 1; dia <= 31; ++dia) {
         auto* b = grade->findChild<QPushButton*>(QStringLiteral("ag_dia_%1").arg(dia), Qt::FindDirectChildrenOnly);
@@ -387,13 +387,13 @@ void MainApp::_ag_marcar_dia_escolhido() {
 }
 
 void MainApp::_ag_atualizar_acoes_dia() {
-    const auto c = consulta_escolhida(w<QListWidget>(kTela, QStringLiteral("ag_lista_dia")));
+    const auto c = consulta_escolhida(w<QListWidget>(kTelaAgenda, QStringLiteral("ag_lista_dia")));
     const bool ha = c.has_value();
     for (const char* id : {"ag_btn_remarcar", "ag_btn_cancelar_consulta"}) {
-        if (auto* b = _w(kTela, QString::fromLatin1(id))) b->setEnabled(ha);
+        if (auto* b = _w(kTelaAgenda, QString::fromLatin1(id))) b->setEnabled(ha);
     }
     const QString escolha = QStringLiteral("Escolha um agendamento na lista do dia");
-    if (auto* b = w<QPushButton>(kTela, QStringLiteral("ag_btn_confirmado"))) {
+    if (auto* b = w<QPushButton>(kTelaAgenda, QStringLiteral("ag_btn_confirmado"))) {
         b->setEnabled(ha);
         // Pressed in while the chosen appointment is confirmed; a click changes it.
         b->setChecked(ha && c->confirmado);
@@ -401,7 +401,7 @@ void MainApp::_ag_atualizar_acoes_dia() {
                           : c->confirmado ? QStringLiteral("%1 já confirmou; clique para desfazer a marca").arg(c->nome)
                                           : QStringLiteral("Marcar que %1 confirmou a consulta").arg(c->nome));
     }
-    if (auto* b = w<QPushButton>(kTela, QStringLiteral("ag_btn_whatsapp"))) {
+    if (auto* b = w<QPushButton>(kTelaAgenda, QStringLiteral("ag_btn_whatsapp"))) {
         // Enabled for every chosen row: without a usable number the click says why, and the
         // tooltip says it before.
         b->setEnabled(ha);
@@ -433,7 +433,7 @@ void MainApp::ag_mudar_mes(int delta) {
 }
 
 void MainApp::ag_click_dia(int dia) {
-    auto* data = w<QLineEdit>(kTela, QStringLiteral("ag_inp_data"));
+    auto* data = w<QLineEdit>(kTelaAgenda, QStringLiteral("ag_inp_data"));
     if (!data || !_ag_mes || !_ag_ano) return;
     data->setText(agenda::data_do_dia(dia, *_ag_mes, *_ag_ano));
     // The day's appointments of every patient, read now; the marks follow when the records
@@ -462,8 +462,8 @@ void MainApp::ag_on_time_focus(QWidget* widget, bool focus) {
 }
 
 QString MainApp::_ag_get_time_str() {
-    auto* hh = w<QLineEdit>(kTela, QStringLiteral("ag_inp_hh"));
-    auto* mm = w<QLineEdit>(kTela, QStringLiteral("ag_inp_mm"));
+    auto* hh = w<QLineEdit>(kTelaAgenda, QStringLiteral("ag_inp_hh"));
+    auto* mm = w<QLineEdit>(kTelaAgenda, QStringLiteral("ag_inp_mm"));
     if (!hh || !mm) return {};
     return agenda::hora_dos_campos(hh->text(), mm->text());
 }
@@ -471,7 +471,7 @@ QString MainApp::_ag_get_time_str() {
 QString MainApp::_parse_hora_flex(const QString& s) { return agenda::parse_hora_flex(s).value_or(QString()); }
 
 void MainApp::ag_buscar_paciente(const QString& termo) {
-    auto* lista = _w(kTela, QStringLiteral("ag_lista_pacientes"));
+    auto* lista = _w(kTelaAgenda, QStringLiteral("ag_lista_pacientes"));
     if (!lista) return;
     QStringList nomes;
     try {
@@ -483,18 +483,18 @@ void MainApp::ag_buscar_paciente(const QString& termo) {
     // at once.
     listas_ui::ListaVirtual::de(lista, 36, "ag_paciente", [this](const QString& slug) { _ag_select_paciente(slug); })
         ->definir(nomes);
-    if (auto* rotulo = w<QLabel>(kTela, QStringLiteral("ag_lbl_sel"))) rotulo->setText(kSemPaciente);
-    _anamnese_mostrar(kTela, {});
+    if (auto* rotulo = w<QLabel>(kTelaAgenda, QStringLiteral("ag_lbl_sel"))) rotulo->setText(kSemPaciente);
+    _anamnese_mostrar(kTelaAgenda, {});
 }
 
 void MainApp::_ag_select_paciente(const QString& slug) {
     _ag_paciente_sel = slug;
     _ag_selecao_limpa = false;
-    if (!tela(kTela)) return;
-    if (auto* rotulo = w<QLabel>(kTela, QStringLiteral("ag_lbl_sel")))
+    if (!tela(kTelaAgenda)) return;
+    if (auto* rotulo = w<QLabel>(kTelaAgenda, QStringLiteral("ag_lbl_sel")))
         rotulo->setText(QStringLiteral("Paciente selecionado: %1").arg(slug));
-    if (auto* abrir = _w(kTela, QStringLiteral("ag_btn_abrir"))) abrir->setEnabled(true);
-    _anamnese_mostrar(kTela, slug);
+    if (auto* abrir = _w(kTelaAgenda, QStringLiteral("ag_btn_abrir"))) abrir->setEnabled(true);
+    _anamnese_mostrar(kTelaAgenda, slug);
 }
 
 void MainApp::ag_limpar_selecao() {
@@ -502,16 +502,16 @@ void MainApp::ag_limpar_selecao() {
     // From now on a save asks for a patient chosen here; the label and the day list say
     // that nobody is chosen.
     _ag_selecao_limpa = true;
-    if (auto* abrir = _w(kTela, QStringLiteral("ag_btn_abrir"))) abrir->setEnabled(false);
-    if (auto* rotulo = w<QLabel>(kTela, QStringLiteral("ag_lbl_sel"))) rotulo->setText(kSemPaciente);
-    _anamnese_mostrar(kTela, {});
-    if (auto* lista = w<QListWidget>(kTela, QStringLiteral("ag_lista_dia"))) lista->clearSelection();
+    if (auto* abrir = _w(kTelaAgenda, QStringLiteral("ag_btn_abrir"))) abrir->setEnabled(false);
+    if (auto* rotulo = w<QLabel>(kTelaAgenda, QStringLiteral("ag_lbl_sel"))) rotulo->setText(kSemPaciente);
+    _anamnese_mostrar(kTelaAgenda, {});
+    if (auto* lista = w<QListWidget>(kTelaAgenda, QStringLiteral("ag_lista_dia"))) lista->clearSelection();
 }
 
 void MainApp::ag_mostrar_agenda() {
-    if (!tela(kTela)) return;
+    if (!tela(kTelaAgenda)) return;
     const QString titulo = QStringLiteral("Agenda");
-    QPointer<QWidget> abrir = _w(kTela, QStringLiteral("ag_btn_abrir"));
+    QPointer<QWidget> abrir = _w(kTelaAgenda, QStringLiteral("ag_btn_abrir"));
     auto recusar = [&](const QString& msg) {
         _alert(titulo, msg);
         if (abrir) abrir->setEnabled(false);
@@ -659,7 +659,7 @@ const QString kConsultaAusente =
 
 void MainApp::ag_confirmar_whatsapp() {
     const QString titulo = QStringLiteral("Confirmar por WhatsApp");
-    const auto c = consulta_escolhida(w<QListWidget>(kTela, QStringLiteral("ag_lista_dia")));
+    const auto c = consulta_escolhida(w<QListWidget>(kTelaAgenda, QStringLiteral("ag_lista_dia")));
     if (!c || !_ag_dia_lista.isValid()) {
         _alert(titulo, QStringLiteral("Escolha um agendamento na lista do dia."));
         return;
@@ -681,7 +681,7 @@ void MainApp::ag_confirmar_whatsapp() {
 }
 
 void MainApp::ag_alternar_confirmado() {
-    auto* lista = w<QListWidget>(kTela, QStringLiteral("ag_lista_dia"));
+    auto* lista = w<QListWidget>(kTelaAgenda, QStringLiteral("ag_lista_dia"));
     const auto c = consulta_escolhida(lista);
     if (!c || !_ag_dia_lista.isValid()) {
         _alert(kTituloAgenda, QStringLiteral("Escolha um agendamento na lista do dia."));
@@ -723,7 +723,7 @@ void MainApp::ag_alternar_confirmado() {
 }
 
 void MainApp::ag_cancelar_selecionado() {
-    const auto c = consulta_escolhida(w<QListWidget>(kTela, QStringLiteral("ag_lista_dia")));
+    const auto c = consulta_escolhida(w<QListWidget>(kTelaAgenda, QStringLiteral("ag_lista_dia")));
     if (!c || !_ag_dia_lista.isValid()) {
         _alert(kTituloAgenda, QStringLiteral("Escolha um agendamento na lista do dia."));
         return;
@@ -760,7 +760,7 @@ void MainApp::ag_cancelar_selecionado() {
 }
 
 void MainApp::ag_remarcar_selecionado() {
-    const auto c = consulta_escolhida(w<QListWidget>(kTela, QStringLiteral("ag_lista_dia")));
+    const auto c = consulta_escolhida(w<QListWidget>(kTelaAgenda, QStringLiteral("ag_lista_dia")));
     if (!c || !_ag_dia_lista.isValid()) {
         _alert(kTituloAgenda, QStringLiteral("Escolha um agendamento na lista do dia."));
         return;

@@ -4,6 +4,7 @@
 
 #include "clinica_desktop/core/trava.h"
 #include "clinica_desktop/main_app.h"
+#include "clinica_desktop/main_app_apoio.h"
 
 #include "clinica_desktop/core/anamnese.h"
 #include "clinica_desktop/core/storage.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-const QString kTitulo = QStringLiteral("Anamnese");
+const QString kTituloAnamnese = QStringLiteral("Anamnese");
 
 // The screens that show the alert line, and its id on each.
 struct Faixa {
@@ -37,7 +38,7 @@ const char* id_da_faixa(const QString& tela) {
     return nullptr;
 }
 
-QString erro_de(const std::exception& e) { return QString::fromUtf8(e.what()); }
+using main_app_apoio::erro_de;
 
 // The patient's ficha.json, for reading: nothing is created (looking at a patient leaves no
 // empty folder behind).
@@ -114,7 +115,7 @@ void MainApp::abrir_anamnese(const QString& origem) {
     const bool da_ficha = origem == QLatin1String("ficha");
     const QString slug = da_ficha ? _anamnese_paciente_da_ficha() : _odo_paciente_atual.trimmed();
     if (slug.isEmpty()) {
-        _alert(kTitulo, da_ficha ? QStringLiteral("Digite o nome de um paciente já salvo para abrir a anamnese dele.")
+        _alert(kTituloAnamnese, da_ficha ? QStringLiteral("Digite o nome de um paciente já salvo para abrir a anamnese dele.")
                                  : QStringLiteral("Selecione um paciente antes de abrir a anamnese."));
         return;
     }
@@ -123,20 +124,20 @@ void MainApp::abrir_anamnese(const QString& origem) {
         const QString caminho = ficha_para_ler(m_base, slug);
         const storage::FichaLida lida = storage::ler_ficha(caminho);
         if (lida.estado == storage::EstadoFicha::ausente) {
-            _alert(kTitulo, QStringLiteral("Este paciente ainda não tem ficha salva.\n"
+            _alert(kTituloAnamnese, QStringLiteral("Este paciente ainda não tem ficha salva.\n"
                                            "Salve a ficha dele (tela Ficha) antes de preencher a anamnese."));
             return;
         }
         if (lida.estado == storage::EstadoFicha::ilegivel) {
             comum::log_linha(QStringLiteral("[ANAMNESE] Ficha ilegível: %1").arg(caminho));
-            _popup_erro(kTitulo, QStringLiteral("Não foi possível ler o prontuário deste paciente (ficha.json).\n"
+            _popup_erro(kTituloAnamnese, QStringLiteral("Não foi possível ler o prontuário deste paciente (ficha.json).\n"
                                                 "A anamnese não foi aberta para não gravar por cima dele."));
             return;
         }
         atual = anamnese::ler(lida.dados);
     } catch (const std::exception& e) {
         comum::log_linha(QStringLiteral("[ANAMNESE] Falha ao abrir: %1").arg(erro_de(e)));
-        _popup_erro(kTitulo, core::mensagem_de_falha(e, QStringLiteral("Não foi possível abrir a anamnese.")));
+        _popup_erro(kTituloAnamnese, core::mensagem_de_falha(e, QStringLiteral("Não foi possível abrir a anamnese.")));
         return;
     }
 
@@ -151,20 +152,20 @@ void MainApp::abrir_anamnese(const QString& origem) {
                     anamnese::salvar(m_base, slug, a);
                 } catch (const storage::FichaAusente& e) {
                     comum::log_linha(QStringLiteral("[ANAMNESE] Erro ao salvar: %1").arg(erro_de(e)));
-                    _popup_erro(kTitulo, e.mensagem().isEmpty()
+                    _popup_erro(kTituloAnamnese, e.mensagem().isEmpty()
                                              ? QStringLiteral("A ficha deste paciente não foi encontrada. Nada foi gravado.")
                                              : e.mensagem());
                     return;
                 } catch (const storage::FichaIlegivel& e) {
                     comum::log_linha(QStringLiteral("[ANAMNESE] Erro ao salvar: %1").arg(erro_de(e)));
-                    _popup_erro(kTitulo, QStringLiteral("O prontuário deste paciente (ficha.json) não pode ser lido.\n"
+                    _popup_erro(kTituloAnamnese, QStringLiteral("O prontuário deste paciente (ficha.json) não pode ser lido.\n"
                                                         "Nada foi gravado."));
                     return;
                 } catch (const std::exception& e) {
                     // A busy record (another computer saving it) or a failed write: what was
                     // typed stays in the dialog, to save again.
                     comum::log_linha(QStringLiteral("[ANAMNESE] Erro ao salvar: %1").arg(erro_de(e)));
-                    _popup_erro(kTitulo, core::mensagem_de_falha(e, QStringLiteral("Não foi possível salvar a anamnese.")));
+                    _popup_erro(kTituloAnamnese, core::mensagem_de_falha(e, QStringLiteral("Não foi possível salvar a anamnese.")));
                     return;
                 }
                 const QStringList alertas = anamnese::alertas(a);
@@ -173,7 +174,7 @@ void MainApp::abrir_anamnese(const QString& origem) {
                 _anamnese_atualizar_alertas(slug);
                 // The message waits for the dialog to be gone (a message popup closes itself
                 // when the window becomes active again).
-                agendar(0.15, [this] { _alert(kTitulo, QStringLiteral("Anamnese salva.")); });
+                agendar(0.15, [this] { _alert(kTituloAnamnese, QStringLiteral("Anamnese salva.")); });
             });
     comum::log_linha(QStringLiteral("[ANAMNESE] Aberta (%1)").arg(slug));
     dialogo->abrir();

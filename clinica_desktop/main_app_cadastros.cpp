@@ -6,6 +6,7 @@
 #include "clinica_desktop/core/storage.h"
 #include "clinica_desktop/dialogos/mensagem.h"
 #include "clinica_desktop/main_app.h"
+#include "clinica_desktop/main_app_apoio.h"
 #include "clinica_desktop/listas_ui.h"
 #include "comum/log.h"
 
@@ -24,7 +25,7 @@
 
 namespace {
 
-const QString kTela = QStringLiteral("cadastrospage");
+const QString kTelaCadastros = QStringLiteral("cadastrospage");
 const QString kSemPaciente = QStringLiteral("Paciente selecionado: —");
 
 QPushButton* botao_lista(const QString& texto, const char* tipo, QWidget* pai) {
@@ -36,18 +37,18 @@ using listas_ui::esvaziar;
 // The first of two ids that the screen has (the footer accepts ftr_ or hdr_ ids).
 template <typename T>
 T* um_dos(const MainApp& app, const char* ftr, const char* hdr) {
-    if (auto* w = app.w<T>(kTela, QString::fromLatin1(ftr))) return w;
-    return app.w<T>(kTela, QString::fromLatin1(hdr));
+    if (auto* w = app.w<T>(kTelaCadastros, QString::fromLatin1(ftr))) return w;
+    return app.w<T>(kTelaCadastros, QString::fromLatin1(hdr));
 }
 
 }  // namespace
 
 std::array<QWidget*, 5> MainApp::_cad_widgets() const {
     std::array<QWidget*, 5> ws{};
-    if (!tela(kTela)) return ws;
+    if (!tela(kTelaCadastros)) return ws;
     const char* ids[] = {"inp_nome_busca", "inp_cpf_busca", "lista_pacientes", "lista_jsons",
                          "lbl_paciente_selecionado"};
-    for (size_t i = 0; i < ws.size(); ++i) ws[i] = _w(kTela, QString::fromLatin1(ids[i]));
+    for (size_t i = 0; i < ws.size(); ++i) ws[i] = _w(kTelaCadastros, QString::fromLatin1(ids[i]));
     return ws;
 }
 
@@ -90,7 +91,7 @@ void MainApp::cad_selecionar_paciente(const QString& nome_slug) {
     const auto ws = _cad_widgets();
     if (auto* lbl = qobject_cast<QLabel*>(ws[4]))
         lbl->setText(QStringLiteral("Paciente selecionado: %1").arg(nome_slug));
-    _anamnese_mostrar(kTela, nome_slug);
+    _anamnese_mostrar(kTelaCadastros, nome_slug);
     QWidget* lista = ws[3];
     if (!lista) return;
     const bool visivel = !lista->isHidden();
@@ -114,12 +115,8 @@ void MainApp::cad_selecionar_paciente(const QString& nome_slug) {
 
 void MainApp::_cad_exportar_pdf_from_json(const QString& json_path) {
     const QString titulo_popup = QStringLiteral("Atendimento");
-    struct CursorOcupado {
-        CursorOcupado() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-        ~CursorOcupado() { QApplication::restoreOverrideCursor(); }
-    };
     try {
-        CursorOcupado ocupado;
+        const main_app_apoio::CursorOcupado ocupado;
         const core::Json registro = storage::load_odonto_json(json_path);
         if (!registro.is_object()) throw std::runtime_error("o registro não contém um objeto JSON");
 
@@ -217,7 +214,7 @@ void MainApp::cad_limpar() {
     if (lista_jsons) esvaziar(lista_jsons)->addStretch(1);
     if (auto* rotulo = qobject_cast<QLabel*>(lbl)) rotulo->setText(kSemPaciente);
     _cad_paciente_sel.clear();
-    _anamnese_mostrar(kTela, {});
+    _anamnese_mostrar(kTelaCadastros, {});
 }
 
 namespace {
@@ -248,7 +245,7 @@ void MainApp::_cad_verificar_rodape() const {
 }
 
 void MainApp::_cad_rodape_se_construido() {
-    const QWidget* t = buscar_tela(kTela);
+    const QWidget* t = buscar_tela(kTelaCadastros);
     if (!t || m_layouts->pendente(t)) return;
     const QString cfg_path = storage::caminho_dados(m_base, {QStringLiteral("config"), QStringLiteral("clinica.json")});
     const QString logo_path =
@@ -258,7 +255,7 @@ void MainApp::_cad_rodape_se_construido() {
 }
 
 void MainApp::_apply_cadastros_footer() {
-    if (!tela(kTela)) return;
+    if (!tela(kTelaCadastros)) return;
     try {
         const QString cfg_path =
             storage::caminho_dados(m_base, {QStringLiteral("config"), QStringLiteral("clinica.json")});

@@ -7,6 +7,7 @@
 #include "clinica_desktop/dialogos/dialogo_escolha.h"
 #include "clinica_desktop/dialogos/seletor_arquivos.h"
 #include "clinica_desktop/main_app.h"
+#include "clinica_desktop/main_app_apoio.h"
 #include "comum/botoes.h"
 #include "comum/log.h"
 
@@ -23,9 +24,9 @@
 
 namespace {
 
-const QString kTela = QStringLiteral("configpage");
+const QString kTelaConfig = QStringLiteral("configpage");
 
-QString erro_de(const std::exception& e) { return QString::fromUtf8(e.what()); }
+using main_app_apoio::erro_de;
 
 // Runs `f` on a button's press: clicked for push buttons, on_release for the kit's buttons.
 // Nothing thrown by `f` reaches the event loop.
@@ -62,18 +63,18 @@ QString MainApp::_logo_dir() const { return config_clinica::logo_dir(m_base); }
 QString MainApp::_logo_png_path() const { return config_clinica::logo_png_path(m_base); }
 
 void MainApp::_wire_config_page() {
-    if (!tela(kTela)) return;
-    _inp_nome_clinica = _w(kTela, QStringLiteral("inp_nome_clinica"));
-    _inp_telefone = _w(kTela, QStringLiteral("inp_telefone"));
-    _inp_email = _w(kTela, QStringLiteral("inp_email"));
-    _inp_endereco = _w(kTela, QStringLiteral("inp_endereco"));
-    _inp_nome_dentista = _w(kTela, QStringLiteral("inp_nome_dentista"));
-    _inp_cro = _w(kTela, QStringLiteral("inp_cro"));
-    _logo_img = _w(kTela, QStringLiteral("img_logo_preview"));
-    ligar_botao(_w(kTela, QStringLiteral("btn_logo_load")), this, [this] { _open_logo_filechooser(); });
+    if (!tela(kTelaConfig)) return;
+    _inp_nome_clinica = _w(kTelaConfig, QStringLiteral("inp_nome_clinica"));
+    _inp_telefone = _w(kTelaConfig, QStringLiteral("inp_telefone"));
+    _inp_email = _w(kTelaConfig, QStringLiteral("inp_email"));
+    _inp_endereco = _w(kTelaConfig, QStringLiteral("inp_endereco"));
+    _inp_nome_dentista = _w(kTelaConfig, QStringLiteral("inp_nome_dentista"));
+    _inp_cro = _w(kTelaConfig, QStringLiteral("inp_cro"));
+    _logo_img = _w(kTelaConfig, QStringLiteral("img_logo_preview"));
+    ligar_botao(_w(kTelaConfig, QStringLiteral("btn_logo_load")), this, [this] { _open_logo_filechooser(); });
     // The button asks before the logo goes (there is no undo); without a logo there is nothing
     // to ask and the removal only clears the preview.
-    ligar_botao(_w(kTela, QStringLiteral("btn_logo_remove")), this, [this] {
+    ligar_botao(_w(kTelaConfig, QStringLiteral("btn_logo_remove")), this, [this] {
         bool existe = false;
         try {
             existe = QFileInfo::exists(_logo_png_path());
@@ -92,24 +93,24 @@ void MainApp::_wire_config_page() {
         });
         pergunta->abrir(1);
     });
-    ligar_botao(_w(kTela, QStringLiteral("btn_salvar_config")), this, [this] { config_salvar_form(); });
+    ligar_botao(_w(kTelaConfig, QStringLiteral("btn_salvar_config")), this, [this] { config_salvar_form(); });
     // Backups: the folder they go to (typed or browsed), a copy now, and a restore.
-    ligar_botao(_w(kTela, QStringLiteral("btn_pasta_copias_procurar")), this, [this] {
-        auto* inp = w<QLineEdit>(kTela, QStringLiteral("inp_pasta_copias"));
+    ligar_botao(_w(kTelaConfig, QStringLiteral("btn_pasta_copias_procurar")), this, [this] {
+        auto* inp = w<QLineEdit>(kTelaConfig, QStringLiteral("inp_pasta_copias"));
         const QString inicio = inp && QFileInfo(inp->text()).isDir() ? inp->text() : QDir::homePath();
         const QString escolhida =
             QFileDialog::getExistingDirectory(m_janela, QStringLiteral("Escolher a pasta das cópias"), inicio);
         if (!escolhida.isEmpty() && inp) inp->setText(QDir::toNativeSeparators(escolhida));
         if (!escolhida.isEmpty()) usar_pasta_copias(escolhida);
     });
-    ligar_botao(_w(kTela, QStringLiteral("btn_pasta_copias_usar")), this, [this] {
-        auto* inp = w<QLineEdit>(kTela, QStringLiteral("inp_pasta_copias"));
+    ligar_botao(_w(kTelaConfig, QStringLiteral("btn_pasta_copias_usar")), this, [this] {
+        auto* inp = w<QLineEdit>(kTelaConfig, QStringLiteral("inp_pasta_copias"));
         if (inp) usar_pasta_copias(QDir::fromNativeSeparators(inp->text().trimmed()));
     });
-    if (auto* inp = w<QLineEdit>(kTela, QStringLiteral("inp_pasta_copias")))
+    if (auto* inp = w<QLineEdit>(kTelaConfig, QStringLiteral("inp_pasta_copias")))
         connect(inp, &QLineEdit::returnPressed, this, [this, inp] { usar_pasta_copias(QDir::fromNativeSeparators(inp->text().trimmed())); });
-    ligar_botao(_w(kTela, QStringLiteral("btn_copia_agora")), this, [this] { fazer_copia_seguranca(); });
-    ligar_botao(_w(kTela, QStringLiteral("btn_restaurar_copia")), this, [this] {
+    ligar_botao(_w(kTelaConfig, QStringLiteral("btn_copia_agora")), this, [this] { fazer_copia_seguranca(); });
+    ligar_botao(_w(kTelaConfig, QStringLiteral("btn_restaurar_copia")), this, [this] {
         QString inicio = storage::pasta_copias(m_base);
         if (inicio.isEmpty()) inicio = QDir::homePath();
         restaurar_copia(QFileDialog::getOpenFileName(m_janela, QStringLiteral("Restaurar cópia de segurança"), inicio,

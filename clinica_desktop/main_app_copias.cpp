@@ -4,6 +4,7 @@
 #include "clinica_desktop/core/copia_seguranca.h"
 #include "clinica_desktop/core/storage.h"
 #include "clinica_desktop/main_app.h"
+#include "clinica_desktop/main_app_apoio.h"
 #include "comum/log.h"
 
 #include <QAbstractButton>
@@ -29,16 +30,13 @@ const QString kTituloCopia = QStringLiteral("Cópia de segurança");
 
 QString nativo(const QString& p) { return QDir::toNativeSeparators(p); }
 
-QString erro_de(const std::exception& e) {
+// A backup's own message when it has one, else the exception's text.
+QString erro_de_copia(const std::exception& e) {
     if (const auto* c = dynamic_cast<const copia::ErroCopia*>(&e)) return c->mensagem();
     return QString::fromUtf8(e.what());
 }
 
-// A busy cursor for the length of a synchronous step.
-struct CursorOcupado {
-    CursorOcupado() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CursorOcupado() { QApplication::restoreOverrideCursor(); }
-};
+using main_app_apoio::CursorOcupado;
 
 // Connects a button once, however often its screen's set-up runs.
 void ligar_uma_vez(QAbstractButton* b, QObject* contexto, std::function<void()> f) {
@@ -189,7 +187,7 @@ void MainApp::fazer_copia_seguranca() {
         _alert(kTituloCopia, texto);
     } catch (const std::exception& e) {
         comum::log_linha(QStringLiteral("[COPIA] Falha na cópia: %1").arg(QString::fromUtf8(e.what())));
-        _alert(kTituloCopia, erro_de(e));
+        _alert(kTituloCopia, erro_de_copia(e));
     }
 }
 
@@ -203,7 +201,7 @@ void MainApp::restaurar_copia(const QString& arquivo_zip) {
         restaurada = copia::restaurar_copia(arquivo_zip, destino);
     } catch (const std::exception& e) {
         comum::log_linha(QStringLiteral("[COPIA] Cópia não restaurada: %1").arg(QString::fromUtf8(e.what())));
-        _alert(QStringLiteral("Restaurar cópia"), erro_de(e));
+        _alert(QStringLiteral("Restaurar cópia"), erro_de_copia(e));
         return;
     }
     comum::log_linha(QStringLiteral("[COPIA] Cópia restaurada em %1 (%2 arquivos%3)")
@@ -254,7 +252,7 @@ void MainApp::_copia_automatica() {
         try {
             resultado->first = copia::copia_do_dia(dados, pasta);  // files left out are named in the log
         } catch (const std::exception& e) {
-            resultado->second = erro_de(e) + QStringLiteral("\n") + QString::fromUtf8(e.what());
+            resultado->second = erro_de_copia(e) + QStringLiteral("\n") + QString::fromUtf8(e.what());
         }
     });
     connect(t, &QThread::finished, this, [this, resultado] {

@@ -14,6 +14,7 @@
 #include "clinica_desktop/dialogos/dialogo_atestado.h"
 #include "clinica_desktop/dialogos/dialogo_receituario.h"
 #include "clinica_desktop/main_app.h"
+#include "clinica_desktop/main_app_apoio.h"
 #include "comum/log.h"
 
 #include <QApplication>
@@ -26,14 +27,8 @@
 
 namespace {
 
-QString erro_de(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
-struct CursorOcupado {
-    CursorOcupado() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CursorOcupado() { QApplication::restoreOverrideCursor(); }
-    CursorOcupado(const CursorOcupado&) = delete;
-    CursorOcupado& operator=(const CursorOcupado&) = delete;
-};
+using main_app_apoio::erro_de;
+using main_app_apoio::CursorOcupado;
 
 // Whether the patient has a record (nothing is created).
 bool existe_ficha(const QString& base, const QString& slug) {

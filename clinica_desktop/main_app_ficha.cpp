@@ -12,8 +12,8 @@
 
 namespace {
 
-const QString kTela = QStringLiteral("fichapage");
-const QString kTitulo = QStringLiteral("Ficha");
+const QString kTelaFicha = QStringLiteral("fichapage");
+const QString kTituloFicha = QStringLiteral("Ficha");
 const char* const kCampos[] = {"inp_nome", "inp_cpf", "inp_email", "inp_telefone", "inp_endereco", "inp_nascimento"};
 
 }  // namespace
@@ -23,13 +23,13 @@ QString MainApp::_get_display_patient_name(const QString& paciente_slug) const {
 }
 
 void MainApp::ficha_salvar() {
-    if (!tela(kTela)) {
-        _alert(kTitulo, QStringLiteral("Tela Ficha não está disponível."));
+    if (!tela(kTelaFicha)) {
+        _alert(kTituloFicha, QStringLiteral("Tela Ficha não está disponível."));
         return;
     }
     // A missing input reads as empty text.
     auto campo = [this](const char* id) {
-        auto* inp = w<QLineEdit>(kTela, QString::fromLatin1(id));
+        auto* inp = w<QLineEdit>(kTelaFicha, QString::fromLatin1(id));
         return inp ? inp->text().trimmed() : QString();
     };
     storage::CamposFicha campos;
@@ -40,7 +40,7 @@ void MainApp::ficha_salvar() {
     campos.endereco = campo("inp_endereco");
     campos.nascimento = campo("inp_nascimento");
     if (campos.nome.isEmpty()) {
-        _alert(kTitulo, QStringLiteral("Informe ao menos o NOME do paciente."));
+        _alert(kTituloFicha, QStringLiteral("Informe ao menos o NOME do paciente."));
         return;
     }
 
@@ -52,7 +52,7 @@ void MainApp::ficha_salvar() {
             salva = storage::salvar_ficha_formulario(base(), campos, pasta);
         } catch (const std::exception& e) {
             comum::log_linha(QStringLiteral("[FICHA] Erro ao salvar ficha: ") + QString::fromUtf8(e.what()));
-            _alert(kTitulo, core::mensagem_de_falha(
+            _alert(kTituloFicha, core::mensagem_de_falha(
                                 e, QStringLiteral("Não foi possível salvar a ficha. Verifique os dados e tente novamente.")));
             return;
         }
@@ -72,7 +72,7 @@ void MainApp::ficha_salvar() {
         } catch (...) {
         }
 
-        _alert(kTitulo, QStringLiteral("Paciente salvo com sucesso.\nPasta: ") + salva.slug);
+        _alert(kTituloFicha, QStringLiteral("Paciente salvo com sucesso.\nPasta: ") + salva.slug);
     };
 
     // Another person already stored under this name's folder (another CPF or birth date): the
@@ -85,7 +85,7 @@ void MainApp::ficha_salvar() {
     auto ou_traco = [](const QString& s) { return s.isEmpty() ? QStringLiteral("—") : s; };
     comum::log_linha(QStringLiteral("[FICHA] Homônimo com outro CPF ou nascimento na pasta %1").arg(homonimo->slug));
     auto* pergunta = new dialogos::DialogoEscolha(
-        m_janela, QStringLiteral("ficha_popup_homonimo"), kTitulo,
+        m_janela, QStringLiteral("ficha_popup_homonimo"), kTituloFicha,
         QStringLiteral("Já existe um paciente com este nome, com outro CPF ou outra data de nascimento:\n"
                        "%1 — CPF %2, nascimento %3 (pasta %4).\n\n"
                        "Atualizar os dados desse paciente ou cadastrar um novo paciente com o mesmo nome?")
@@ -102,12 +102,12 @@ void MainApp::ficha_salvar() {
 }
 
 void MainApp::limpar_form_ficha() {
-    if (!tela(kTela)) return;
+    if (!tela(kTelaFicha)) return;
     try {
         for (const char* id : kCampos) {
-            if (auto* inp = w<QLineEdit>(kTela, QString::fromLatin1(id))) inp->clear();
+            if (auto* inp = w<QLineEdit>(kTelaFicha, QString::fromLatin1(id))) inp->clear();
         }
-        if (auto* nome = w<QLineEdit>(kTela, QStringLiteral("inp_nome"))) nome->setFocus();
+        if (auto* nome = w<QLineEdit>(kTelaFicha, QStringLiteral("inp_nome"))) nome->setFocus();
         comum::log_linha(QStringLiteral("[FICHA] Formulário limpo."));
     } catch (const std::exception& e) {
         comum::log_linha(QStringLiteral("[FICHA] Erro ao limpar formulário: ") + QString::fromUtf8(e.what()));

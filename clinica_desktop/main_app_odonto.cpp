@@ -3,6 +3,7 @@
 
 #include "clinica_desktop/core/trava.h"
 #include "clinica_desktop/main_app.h"
+#include "clinica_desktop/main_app_apoio.h"
 
 #include "clinica_desktop/core/storage.h"
 #include "clinica_desktop/dialogos/mensagem.h"
@@ -36,7 +37,7 @@
 
 namespace {
 
-const QString kTela = QStringLiteral("odontogramapage");
+const QString kTelaOdonto = QStringLiteral("odontogramapage");
 const QString kImgAdulta = QStringLiteral("imagens_odonto/arcada_adulta.png");
 const QString kImgInfantil = QStringLiteral("imagens_odonto/arcada_infantil.png");
 
@@ -152,7 +153,7 @@ odonto::Retangulo retangulo_de(QWidget* w) {
 
 MainApp::OdoWidgets MainApp::_get_odo_widgets() const {
     OdoWidgets o;
-    o.tela = tela(kTela);
+    o.tela = tela(kTelaOdonto);
     if (!o.tela) return o;
     auto achar = [&](const char* id) { return o.tela->findChild<QWidget*>(QLatin1String(id)); };
     o.mapa_area = achar("mapa_area");
@@ -416,7 +417,7 @@ void MainApp::_bind_hover_updates() {
 }
 
 void MainApp::_odo_atualizar_hover(const QPoint& global) {
-    if (!tela(kTela) || _odo_hotspots.isEmpty()) return;
+    if (!tela(kTelaOdonto) || _odo_hotspots.isEmpty()) return;
     for (const OdoHotspot& h : _odo_hotspots) {
         if (!h.marcador) continue;
         h.marcador->set_hovered(h.marcador->rect().contains(h.marcador->mapFromGlobal(global)));
@@ -445,7 +446,7 @@ void MainApp::escolher_dente(const QString& codigo) {
 void MainApp::_refresh_lista_marcacoes() {
     // Every change of the annotations passes here: the treated teeth follow.
     _odo_marcar_dentes_anotados();
-    QWidget* t = tela(kTela);
+    QWidget* t = tela(kTelaOdonto);
     auto* lista = t ? t->findChild<QListView*>(QStringLiteral("lista_marcacoes")) : nullptr;
     if (!lista) return;
     if (!marcacoes.is_array()) marcacoes = core::Json::array();
@@ -527,7 +528,7 @@ void MainApp::toggle_hotspots(bool ativo) {
         if (h.marcador) h.marcador->set_indicator_visible(ativo);
     }
     // The check box of the layout follows, also when a snapshot shows the markers again.
-    if (QWidget* t = tela(kTela)) {
+    if (QWidget* t = tela(kTelaOdonto)) {
         if (auto* chk = t->findChild<QCheckBox*>(QStringLiteral("chk_odo_marcadores"))) {
             const QSignalBlocker bloqueio(chk);
             chk->setChecked(ativo);
@@ -623,10 +624,7 @@ void MainApp::odonto_abrir_pasta_paciente_atual() {
 
 void MainApp::salvar_odontograma_atual() {
     // Writing and drawing take about a second: the pointer says so meanwhile.
-    struct CursorOcupado {
-        CursorOcupado() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-        ~CursorOcupado() { QApplication::restoreOverrideCursor(); }
-    } ocupado;
+    const main_app_apoio::CursorOcupado ocupado;
     try {
         const QString pasta = storage::patient_folder(m_base, _paciente_atual(), QStringLiteral("odontograma"));
         storage::RegistroOdonto registro =

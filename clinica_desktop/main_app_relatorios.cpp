@@ -6,6 +6,7 @@
 #include "clinica_desktop/core/storage.h"
 #include "clinica_desktop/dialogos/ficha_popup.h"
 #include "clinica_desktop/main_app.h"
+#include "clinica_desktop/main_app_apoio.h"
 #include "comum/log.h"
 
 #include <QApplication>
@@ -14,15 +15,8 @@
 
 namespace {
 
-QString erro_de(const std::exception& e) { return QString::fromUtf8(e.what()); }
-
-// A busy cursor while a report is made (it blocks the window for that time).
-struct CursorOcupado {
-    CursorOcupado() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~CursorOcupado() { QApplication::restoreOverrideCursor(); }
-    CursorOcupado(const CursorOcupado&) = delete;
-    CursorOcupado& operator=(const CursorOcupado&) = delete;
-};
+using main_app_apoio::erro_de;
+using main_app_apoio::CursorOcupado;
 
 }  // namespace
 

@@ -33,13 +33,13 @@ constexpr int kColNome = 1;
 constexpr int kColIdade = 2;
 constexpr int kColAcao = 3;
 // Roles of a row's first cell.
-constexpr int kPapelSlug = Qt::UserRole;
-constexpr int kPapelNome = Qt::UserRole + 1;
-constexpr int kPapelTelefone = Qt::UserRole + 2;
-constexpr int kPapelIdade = Qt::UserRole + 3;
-constexpr int kPapelDia = Qt::UserRole + 4;
+constexpr int kPapelWhatsappSlug = Qt::UserRole;
+constexpr int kPapelWhatsappNome = Qt::UserRole + 1;
+constexpr int kPapelWhatsappTelefone = Qt::UserRole + 2;
+constexpr int kPapelWhatsappIdade = Qt::UserRole + 3;
+constexpr int kPapelWhatsappDia = Qt::UserRole + 4;
 // Role of the action cell: the reason there is no usable number (empty when there is one).
-constexpr int kPapelMotivo = Qt::UserRole + 5;
+constexpr int kPapelWhatsappMotivo = Qt::UserRole + 5;
 
 // Draws the action cell of a row as a button ("Enviar parabéns"), greyed when the patient
 // has no usable number. Drawn, not a widget per row: a month of a large clinic has hundreds.
@@ -52,7 +52,7 @@ public:
         // The row's background (selection, alternating colour) first.
         o.text.clear();
         QApplication::style()->drawControl(QStyle::CE_ItemViewItem, &o, p, o.widget);
-        const bool ativo = indice.data(kPapelMotivo).toString().isEmpty();
+        const bool ativo = indice.data(kPapelWhatsappMotivo).toString().isEmpty();
         const QString texto = indice.data(Qt::DisplayRole).toString();
         p->save();
         p->setRenderHint(QPainter::Antialiasing);
@@ -202,18 +202,18 @@ void MainApp::aniv_atualizar() {
         const aniversarios::Aniversariante& a = lista[i];
         const QString dia = QStringLiteral("%1/%2").arg(a.dia, 2, 10, QLatin1Char('0')).arg(hoje.month(), 2, 10, QLatin1Char('0'));
         auto* c_dia = new QTableWidgetItem(a.hoje ? QStringLiteral("Hoje, %1").arg(dia) : dia);
-        c_dia->setData(kPapelSlug, a.slug);
-        c_dia->setData(kPapelNome, a.nome);
-        c_dia->setData(kPapelTelefone, a.telefone);
-        c_dia->setData(kPapelIdade, a.idade);
-        c_dia->setData(kPapelDia, a.dia);
+        c_dia->setData(kPapelWhatsappSlug, a.slug);
+        c_dia->setData(kPapelWhatsappNome, a.nome);
+        c_dia->setData(kPapelWhatsappTelefone, a.telefone);
+        c_dia->setData(kPapelWhatsappIdade, a.idade);
+        c_dia->setData(kPapelWhatsappDia, a.dia);
         auto* c_nome = new QTableWidgetItem(a.nome);
         c_nome->setToolTip(a.nome);
         auto* c_idade = new QTableWidgetItem(a.hoje ? QStringLiteral("faz %1").arg(aniversarios::texto_idade(a.idade))
                                                     : aniversarios::texto_idade(a.idade));
         const auto n = telefone_br::ler(a.telefone, ddd);
         auto* c_acao = new QTableWidgetItem(n.ok() ? QStringLiteral("Enviar parabéns") : QStringLiteral("Sem WhatsApp"));
-        c_acao->setData(kPapelMotivo, n.motivo);
+        c_acao->setData(kPapelWhatsappMotivo, n.motivo);
         c_acao->setToolTip(n.ok() ? QStringLiteral("Abrir o WhatsApp com os parabéns para %1 (%2)").arg(a.nome, telefone_br::formatar(n))
                                   : n.motivo);
         c_acao->setData(Qt::AccessibleTextRole,
@@ -241,8 +241,8 @@ void MainApp::aniv_enviar_parabens(int linha) {
     auto* tabela = w<QTableWidget>(kTelaAniv, QStringLiteral("aniv_tabela"));
     if (!tabela || linha < 0 || linha >= tabela->rowCount() || !tabela->item(linha, kColDia)) return;
     const QTableWidgetItem* c = tabela->item(linha, kColDia);
-    const QString nome = c->data(kPapelNome).toString();
-    const auto n = telefone_br::ler(c->data(kPapelTelefone).toString(), _wa_ddd_clinica());
+    const QString nome = c->data(kPapelWhatsappNome).toString();
+    const auto n = telefone_br::ler(c->data(kPapelWhatsappTelefone).toString(), _wa_ddd_clinica());
     if (!n.ok()) {
         _alert(titulo, QStringLiteral("Não dá para abrir o WhatsApp de %1.\n%2").arg(nome, n.motivo));
         return;
@@ -251,9 +251,9 @@ void MainApp::aniv_enviar_parabens(int linha) {
     mensagens::Dados d;
     d.nome = nome;
     d.clinica = _wa_nome_clinica();
-    d.data = QDate(hoje.year(), hoje.month(), c->data(kPapelDia).toInt()).toString(QStringLiteral("dd/MM/yyyy"));
-    d.idade = QString::number(c->data(kPapelIdade).toInt());
-    comum::log_linha(QStringLiteral("[ANIVERSARIOS] Parabéns por WhatsApp (%1)").arg(c->data(kPapelSlug).toString()));
+    d.data = QDate(hoje.year(), hoje.month(), c->data(kPapelWhatsappDia).toInt()).toString(QStringLiteral("dd/MM/yyyy"));
+    d.idade = QString::number(c->data(kPapelWhatsappIdade).toInt());
+    comum::log_linha(QStringLiteral("[ANIVERSARIOS] Parabéns por WhatsApp (%1)").arg(c->data(kPapelWhatsappSlug).toString()));
     _wa_abrir(n.internacional, mensagens::preencher(_wa_modelos().aniversario, d), titulo);
 }
 

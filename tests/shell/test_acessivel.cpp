@@ -10,12 +10,12 @@
 
 namespace {
 
-const char* kConsultorio = R"({"ambiente": "consultorio", "consultorio": "Sala 1", "remember_last": true})";
+const char* kPrefsConsultorio = R"({"ambiente": "consultorio", "consultorio": "Sala 1", "remember_last": true})";
 
 }  // namespace
 
 TEST(Acessivel, RotulosQueMudamSaoLidosComOTextoAtual) {
-    AppTeste t(kConsultorio);
+    AppTeste t(kPrefsConsultorio);
     t.base.escrever(QStringLiteral("dados_local/pacientes/maria_souza/ficha.json"), R"({"nome": "Maria Souza"})");
     MainApp& app = t.iniciar();
     const struct {
@@ -48,7 +48,7 @@ TEST(Acessivel, RotulosQueMudamSaoLidosComOTextoAtual) {
 // toggle action they offer and by the press action (which some platforms invoke by name)
 // alike; the button of the arch already shown stays on.
 TEST(Acessivel, BotoesDaArcadaPelasAcoesDaTecnologiaAssistiva) {
-    AppTeste t(kConsultorio);
+    AppTeste t(kPrefsConsultorio);
     MainApp& app = t.iniciar();
     const QString tela = QStringLiteral("odontogramapage");
     auto* adulto = app.w<QPushButton>(tela, QStringLiteral("btn_odo_adulto"));
