@@ -29,6 +29,8 @@ RAIZ=$PWD
 MODO=${1:-}
 JOBS=${JOBS:-2}
 BUILD=${BUILD_WINDOWS:-build-windows}
+# The installer is made from another folder: the build folder is taken as absolute from here on.
+case $BUILD in /*) ;; *) BUILD=$RAIZ/$BUILD ;; esac
 ALVO=x86_64-w64-mingw32
 
 # shellcheck source=scripts/windows_prefixo.sh
@@ -171,8 +173,8 @@ VERSAO=$(sed -n 's/^project(ClinicaQuelvara VERSION \([0-9.]*\).*/\1/p' CMakeLis
 INSTALADOR="$BUILD/clinica-desktop-$VERSAO-win64.exe"
 # Windows' version resources take four numbers.
 VERSAO4=$(echo "$VERSAO.0.0.0" | cut -d. -f1-4)
-makensis -V2 -INPUTCHARSET UTF8 -DVERSAO="$VERSAO" -DVERSAO4="$VERSAO4" -DPASTA="$RAIZ/$DIST" \
-    -DICONE="$RAIZ/pacote/windows/clinica.ico" -DMARCA="$RAIZ/pacote/instalado.txt" -DSAIDA="$RAIZ/$INSTALADOR" pacote/windows/instalador.nsi
+makensis -V2 -INPUTCHARSET UTF8 -DVERSAO="$VERSAO" -DVERSAO4="$VERSAO4" -DPASTA="$DIST" \
+    -DICONE="$RAIZ/pacote/windows/clinica.ico" -DMARCA="$RAIZ/pacote/instalado.txt" -DSAIDA="$INSTALADOR" pacote/windows/instalador.nsi
 echo "[windows] instalador: $INSTALADOR"
 
 if [ "$MODO" = "--testes" ]; then
