@@ -138,3 +138,7 @@ void LinhaLista::posicionar() {
 }
 
 }  // namespace calculadora
+
+// The meta-object code of this file's classes, compiled with this file, whose headers are
+// already read, instead of on its own.
+#include "moc_linha_lista.cpp"

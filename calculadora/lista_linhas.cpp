@@ -165,3 +165,7 @@ bool ListaLinhas::eventFilter(QObject* obj, QEvent* ev) {
 }
 
 }  // namespace calculadora
+
+// The meta-object code of this file's classes, compiled with this file, whose headers are
+// already read, instead of on its own.
+#include "moc_lista_linhas.cpp"

@@ -460,3 +460,7 @@ void MainApp::atualizar_badge() {
 }
 
 }  // namespace calculadora
+
+// The meta-object code of this file's classes, compiled with this file, whose headers are
+// already read, instead of on its own.
+#include "moc_main_app.cpp"

@@ -52,3 +52,7 @@ comum::Layouts::FabricasTela fabricas() {
 }
 
 }  // namespace calculadora::telas
+
+// The meta-object code of this file's classes, compiled with this file, whose headers are
+// already read, instead of on its own.
+#include "moc_telas.cpp"

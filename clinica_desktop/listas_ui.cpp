@@ -272,3 +272,7 @@ bool ListaVirtual::eventFilter(QObject* obj, QEvent* ev) {
 }
 
 }  // namespace listas_ui
+
+// The meta-object code of this file's classes, compiled with this file, whose headers are
+// already read, instead of on its own.
+#include "moc_listas_ui.cpp"

@@ -84,3 +84,7 @@ void ModeloMarcacoes::selecao_alterada() {
     const int n = rowCount();
     if (n > 0) emit dataChanged(index(0), index(n - 1), {Qt::BackgroundRole, SelecionadaRole});
 }
+
+// The meta-object code of this file's classes, compiled with this file, whose headers are
+// already read, instead of on its own.
+#include "moc_modelo_marcacoes.cpp"

@@ -49,10 +49,11 @@ endfunction()
 # macros). Clang (the fuzz build) is stricter about macros and builds without them.
 # The precompiled headers are on by default (measured in docs/desempenho.md). A build folder
 # keeps the value it was first configured with, so an existing folder made with them off stays
-# off until it is reconfigured with -DCLINICA_PCH=ON. The unity build stays off (see
-# docs/desenvolvimento.md).
+# off until it is reconfigured with -DCLINICA_PCH=ON. The unity build is on too: it compiles the
+# sources of a target together, up to eight at a time, so each batch loads the precompiled headers
+# and emits the shared inline code once (measured in docs/desempenho.md).
 option(CLINICA_PCH "Precompile the common Qt headers (GCC only)" ON)
-option(CLINICA_UNITY "Compile the sources of each multi-file target together (unity build)" OFF)
+option(CLINICA_UNITY "Compile the sources of each multi-file target together (unity build)" ON)
 if(CLINICA_PCH AND NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set(CLINICA_PCH OFF)
 endif()
@@ -63,6 +64,11 @@ if(CLINICA_PCH)
 endif()
 if(CLINICA_UNITY)
   set(CMAKE_UNITY_BUILD ON)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    # A source compiled inside a batch is no longer the main file, and GCC then takes a test
+    # fixture in its anonymous namespace for one declared in a header: a warning with no fault.
+    target_compile_options(projeto_opcoes INTERFACE $<$<COMPILE_LANGUAGE:CXX>:-Wno-subobject-linkage>)
+  endif()
 endif()
 
 set_property(GLOBAL PROPERTY CLINICA_ALVOS_PCH_MODULOS "")

@@ -164,3 +164,7 @@ LabelButton::LabelButton(QWidget* parent, VarianteBotao variante) : BotaoBase(pa
 }
 
 }  // namespace comum
+
+// The meta-object code of this file's classes, compiled with this file, whose headers are
+// already read, instead of on its own.
+#include "moc_botoes.cpp"

@@ -38,3 +38,7 @@ void registrar_comuns(Layouts::FabricasTela& f) {
 }
 
 }  // namespace comum::telas
+
+// The meta-object code of this file's classes, compiled with this file, whose headers are
+// already read, instead of on its own.
+#include "moc_telas.cpp"

@@ -183,3 +183,7 @@ void OrcamentoPage::imprimir_orcamento() {
 }
 
 }  // namespace telas
+
+// The meta-object code of this file's classes, compiled with this file, whose headers are
+// already read, instead of on its own.
+#include "moc_orcamentopage.cpp"

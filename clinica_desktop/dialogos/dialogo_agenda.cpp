@@ -48,3 +48,7 @@ void DialogoAgenda::abrir() {
 }
 
 }  // namespace dialogos
+
+// The meta-object code of this file's classes, compiled with this file, whose headers are
+// already read, instead of on its own.
+#include "moc_dialogo_agenda.cpp"

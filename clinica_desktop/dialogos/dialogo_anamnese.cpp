@@ -161,3 +161,7 @@ void DialogoAnamnese::reject() {
 }
 
 }  // namespace dialogos
+
+// The meta-object code of this file's classes, compiled with this file, whose headers are
+// already read, instead of on its own.
+#include "moc_dialogo_anamnese.cpp"

@@ -109,3 +109,7 @@ void DialogoAtestado::gerar() {
 }
 
 }  // namespace dialogos
+
+// The meta-object code of this file's classes, compiled with this file, whose headers are
+// already read, instead of on its own.
+#include "moc_dialogo_atestado.cpp"

@@ -34,3 +34,7 @@ void DialogoDente::abrir() {
 }
 
 }  // namespace dialogos
+
+// The meta-object code of this file's classes, compiled with this file, whose headers are
+// already read, instead of on its own.
+#include "moc_dialogo_dente.cpp"

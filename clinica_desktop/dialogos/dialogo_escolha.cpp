@@ -49,3 +49,7 @@ void DialogoEscolha::abrir(int foco) {
 }
 
 }  // namespace dialogos
+
+// The meta-object code of this file's classes, compiled with this file, whose headers are
+// already read, instead of on its own.
+#include "moc_dialogo_escolha.cpp"

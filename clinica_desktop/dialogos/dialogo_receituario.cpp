@@ -124,3 +124,7 @@ void DialogoReceituario::gerar() {
 }
 
 }  // namespace dialogos
+
+// The meta-object code of this file's classes, compiled with this file, whose headers are
+// already read, instead of on its own.
+#include "moc_dialogo_receituario.cpp"

@@ -40,3 +40,7 @@ void DialogoRemarcar::abrir() {
 void DialogoRemarcar::fechar() { accept(); }
 
 }  // namespace dialogos
+
+// The meta-object code of this file's classes, compiled with this file, whose headers are
+// already read, instead of on its own.
+#include "moc_dialogo_remarcar.cpp"

@@ -39,3 +39,7 @@ void DialogoValor::reject() {
 }
 
 }  // namespace dialogos
+
+// The meta-object code of this file's classes, compiled with this file, whose headers are
+// already read, instead of on its own.
+#include "moc_dialogo_valor.cpp"

@@ -53,3 +53,7 @@ void FichaPopup::_acao(const QString& modo) {
 }
 
 }  // namespace dialogos
+
+// The meta-object code of this file's classes, compiled with this file, whose headers are
+// already read, instead of on its own.
+#include "moc_ficha_popup.cpp"

@@ -107,3 +107,7 @@ QWidget* popup_info(QWidget* janela, const QString& titulo, const QString& mensa
 }
 
 }  // namespace dialogos
+
+// The meta-object code of this file's classes, compiled with this file, whose headers are
+// already read, instead of on its own.
+#include "moc_mensagem.cpp"

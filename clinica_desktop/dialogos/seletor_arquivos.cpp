@@ -188,3 +188,7 @@ void SeletorArquivos::enviar(const QString& caminho) {
 }
 
 }  // namespace dialogos
+
+// The meta-object code of this file's classes, compiled with this file, whose headers are
+// already read, instead of on its own.
+#include "moc_seletor_arquivos.cpp"

@@ -45,3 +45,7 @@ void BannerAlertas::esconder() {
 }
 
 }  // namespace widgets
+
+// The meta-object code of this file's classes, compiled with this file, whose headers are
+// already read, instead of on its own.
+#include "moc_banner_alertas.cpp"

@@ -105,3 +105,7 @@ bool HotspotButton::eventFilter(QObject* obj, QEvent* ev) {
 }
 
 }  // namespace widgets
+
+// The meta-object code of this file's classes, compiled with this file, whose headers are
+// already read, instead of on its own.
+#include "moc_hotspot_button.cpp"

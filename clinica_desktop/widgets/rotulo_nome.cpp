@@ -55,3 +55,7 @@ bool RotuloNome::event(QEvent* e) {
 }
 
 }  // namespace widgets
+
+// The meta-object code of this file's classes, compiled with this file, whose headers are
+// already read, instead of on its own.
+#include "moc_rotulo_nome.cpp"
