@@ -1,5 +1,7 @@
 #include "clinica_desktop/cadastros.h"
 
+#include "clinica_desktop/core/pessoa.h"
+
 #include "clinica_desktop/core/storage.h"
 
 #include <QDir>
@@ -140,6 +142,48 @@ Rodape rodape_clinica(const config_clinica::ConfigClinica& cfg) {
     }
     r.linha3 = partes.join(QStringLiteral(" • "));
     return r;
+}
+
+QString nome_comparavel(const QString& nome) {
+    const QString nfd = nome.normalized(QString::NormalizationForm_D);
+    QString out;
+    out.reserve(nfd.size());
+    bool espaco = false;
+    for (const QChar c : nfd) {
+        if (c.category() == QChar::Mark_NonSpacing) continue;
+        if (c.isSpace()) {
+            espaco = !out.isEmpty();
+            continue;
+        }
+        if (espaco) out.append(QLatin1Char(' '));
+        espaco = false;
+        out.append(c.toLower());
+    }
+    return out;
+}
+
+QString nome_mostrado(const PacienteLista& p) {
+    const QString nome = p.nome.trimmed();
+    return nome.isEmpty() ? storage::titulo_slug(p.pasta) : nome;
+}
+
+QString distintivo(const PacienteLista& p) {
+    if (!p.nascimento.trimmed().isEmpty()) return QStringLiteral("nasc. ") + p.nascimento.trimmed();
+    if (!p.cpf.trimmed().isEmpty()) return QStringLiteral("CPF ") + pessoa::cpf_formatado(p.cpf.trimmed());
+    return QStringLiteral("sem data de nascimento nem CPF");
+}
+
+QHash<QString, int> contar_nomes(const QVector<PacienteLista>& todos) {
+    QHash<QString, int> contagem;
+    contagem.reserve(todos.size());
+    for (const PacienteLista& p : todos) ++contagem[nome_comparavel(nome_mostrado(p))];
+    return contagem;
+}
+
+QString rotulo_paciente(const PacienteLista& p, const QHash<QString, int>& contagem) {
+    const QString nome = nome_mostrado(p);
+    if (contagem.value(nome_comparavel(nome)) < 2) return nome;
+    return nome + QStringLiteral(" — ") + distintivo(p);
 }
 
 }  // namespace cadastros

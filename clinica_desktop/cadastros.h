@@ -7,7 +7,9 @@
 #include "clinica_desktop/core/config_clinica.h"
 #include "clinica_desktop/core/json_io.h"
 
+#include <QHash>
 #include <QString>
+#include <QVector>
 #include <QStringList>
 #include <optional>
 
@@ -34,6 +36,34 @@ QString rotulo_atendimento(const QString& caminho_json);
 // through the store's patient_folder. With `sub`, that subfolder, created when missing.
 // Raises core::ErroArquivo when a folder cannot be created.
 QString pasta_paciente(const QString& base, const QString& nome, const QString& sub = {});
+
+// ---- patients as lists and labels show them ------------------------------------------------
+
+// One patient as lists show it: the folder and what its record holds.
+struct PacienteLista {
+    QString pasta;
+    QString nome;        // the record's name; empty when it has none
+    QString nascimento;  // as typed
+    QString cpf;         // as typed
+};
+
+// The name as people compare names: without accents, case or extra blanks ("José  da Silva"
+// and "jose da silva" are one name; "Ana/Lima" and "Ana Lima" are not).
+QString nome_comparavel(const QString& nome);
+
+// The name a patient is shown by: the record's name, else the title form of the folder.
+QString nome_mostrado(const PacienteLista& p);
+
+// What tells a patient from a namesake: "nasc. 01/02/1990", else "CPF 529.982.247-25", else
+// "sem data de nascimento nem CPF".
+QString distintivo(const PacienteLista& p);
+
+// How many patients share each name (by nome_comparavel of nome_mostrado).
+QHash<QString, int> contar_nomes(const QVector<PacienteLista>& todos);
+
+// The label of `p` in lists and on screens: its name, followed by " — " and distintivo when
+// another patient of `contagem` has the same name.
+QString rotulo_paciente(const PacienteLista& p, const QHash<QString, int>& contagem);
 
 // The three footer lines of the registry from the clinic settings.
 struct Rodape {

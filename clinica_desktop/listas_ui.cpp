@@ -104,8 +104,14 @@ ListaVirtual* ListaVirtual::de(QWidget* container, int altura, const char* tipo,
     return new ListaVirtual(container, altura, tipo, std::move(acao));
 }
 
-void ListaVirtual::definir(const QStringList& textos) {
+QString ListaVirtual::chave(int i) const {
+    if (i < 0 || i >= m_textos.size()) return {};
+    return m_chaves.isEmpty() ? m_textos.at(i) : m_chaves.at(i);
+}
+
+void ListaVirtual::definir(const QStringList& textos, const QStringList& chaves) {
     m_textos = textos;
+    m_chaves = chaves.size() == textos.size() ? chaves : QStringList();
     const auto n = static_cast<int>(m_textos.size());
     m_container->setMinimumHeight(n > 0 ? n * passo() - m_espaco : 0);
     // As wide as the widest entry's button, as a layout holding every button was: a long name
@@ -184,7 +190,7 @@ void ListaVirtual::atualizar() {
         b->installEventFilter(this);
         connect(b, &QPushButton::clicked, this, [this, b] {
             const int i = b->property(kPropEntrada).toInt();
-            if (i >= 0 && i < m_textos.size() && m_acao) m_acao(m_textos.at(i));
+            if (i >= 0 && i < m_textos.size() && m_acao) m_acao(chave(i));
         });
         m_botoes.append(b);
     }
@@ -200,6 +206,7 @@ void ListaVirtual::atualizar() {
         usado[k] = true;
         const QString& texto = m_textos.at(i);
         b->setProperty(kPropEntrada, i);
+        b->setProperty("chave", chave(i));
         b->setGeometry(esquerda, i * passo(), largura, m_altura);
         // Shortened only once the list is laid out on screen (a hidden list has no width yet).
         const QString mostrado = m_encurtar && m_container->isVisible() ? texto_cabe(b, texto) : texto;

@@ -45,9 +45,13 @@ public:
     // Attaches to `container` (its parent) once; later calls return the same list.
     static ListaVirtual* de(QWidget* container, int altura, const char* tipo, Acao acao);
 
-    // Replaces every entry and goes back to the top of the list.
-    void definir(const QStringList& textos);
+    // Replaces every entry and goes back to the top of the list. With `chaves` (one per
+    // entry), a click hands the entry's key to the action instead of its text: the list shows
+    // patients' names and acts on their folders.
+    void definir(const QStringList& textos, const QStringList& chaves = {});
     const QStringList& textos() const { return m_textos; }
+    // The key of entry `i` (its text when the list has no keys).
+    QString chave(int i) const;
     // The button that shows entry `i` now, creating it (and scrolling to it) when needed.
     QPushButton* botao_da_entrada(int i);
 
@@ -72,6 +76,7 @@ private:
     QString m_tipo;
     Acao m_acao;
     QStringList m_textos;
+    QStringList m_chaves;
     // Buttons handed out to the entries in view: entry i uses m_botoes[i % size].
     QList<QPushButton*> m_botoes;
 };

@@ -176,8 +176,13 @@ QWidget* MainApp::build() {
             marcar_menu_atual();
             // The registry's footer shows the settings as they are now (saved here since,
             // or on another computer of the clinic).
-            if (sm->widget(i) && sm->widget(i)->objectName() == QLatin1String("cadastrospage"))
+            const QString nome = sm->widget(i) ? sm->widget(i)->objectName() : QString();
+            if (nome == QLatin1String("cadastrospage")) {
                 _cad_rodape_se_construido();
+                _cad_ao_mostrar();
+            }
+            // The chart shows whom it would save into before anything is annotated.
+            if (nome == QLatin1String("odontogramapage")) _odo_ao_mostrar();
         });
     }
 

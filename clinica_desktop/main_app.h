@@ -44,6 +44,9 @@ class BannerAlertas;
 namespace indice_agenda {
 class Indice;
 }
+namespace storage {
+struct CamposFicha;
+}
 
 namespace comum::telas {
 class Tela;
@@ -85,6 +88,14 @@ public:
 
     // ---- active patient ------------------------------------------------------------
     QString _paciente_atual() const;
+
+    // ---- patients as the screens name them (main_app_pacientes.cpp) ---------------------
+    // The label of the patient in folder `pasta`: the record's name, with the birth date or
+    // CPF when another patient has the same name ("José Silva — nasc. 01/02/1990"). Empty for
+    // an empty folder name.
+    QString _rotulo_paciente(const QString& pasta);
+    // The labels of the patients of `pastas`, in their order, for the screens' lists.
+    QStringList _rotulos_pacientes(const QStringList& pastas);
 
     // ---- message popups (non-blocking; a click outside closes them) ----------------
     QWidget* _alert(const QString& titulo, const QString& msg);
@@ -203,6 +214,10 @@ public Q_SLOTS:
     // -- patient form (ficha_)
     void ficha_salvar();
     void limpar_form_ficha();
+    // "Abrir ficha" of the registry (`origem` "cadastros"), the agenda ("agenda") and the
+    // chart ("odonto"): the form shows that screen's patient as stored, and its save goes
+    // into that patient's record.
+    void abrir_ficha_paciente(const QString& origem = {});
 
     // -- odontogram (odonto_)
     void escolher_dente(const QString& codigo);
@@ -323,6 +338,19 @@ public:
     // "Limpar seleção" was pressed and no patient was chosen on the agenda since: a save then
     // books nobody by default (neither the registry's patient nor the chart's).
     bool _ag_selecao_limpa = false;
+    // The agenda's patient was taken from another screen when the agenda came into view (and
+    // is shown there); it follows that screen until a patient is chosen on the agenda.
+    bool _ag_sel_adotada = false;
+
+    // The patient whose name and annotations the chart shows, and whether the chart was left
+    // without a patient on purpose (an empty or failed search): it then takes no other
+    // screen's patient when it comes into view.
+    QString _odo_paciente_mostrado;
+    bool _odo_selecao_limpa = false;
+
+    // The record the patient form shows (its folder), opened by "Abrir ficha" or by a save;
+    // empty for a new patient. A save goes into this folder.
+    QString _ficha_aberta;
 
     // ---- registry state ----------------------------------------------------------------
 
@@ -366,8 +394,29 @@ private:
     void _init_ambiente_select();
     void _entrar_recepcao();
     void _entrar_consultorio(const QString& sala);
+    // -- patient form
+    // The form shows `ficha` (a stored record), with what `por_cima` holds typed over it.
+    void _ficha_preencher(const core::Json& ficha, const storage::CamposFicha& por_cima);
+    // "Ficha de <patient>" or "Novo paciente" over the form.
+    void _ficha_mostrar_aberta();
+    storage::CamposFicha _ficha_campos() const;
+    // A yes/no question of the form; `se_sim` runs once it is gone and answered with `sim`.
+    void _ficha_perguntar(const QString& nome, const QString& texto, const QString& sim, const QString& nao,
+                          std::function<void()> se_sim);
+    // The questions before a save, from `etapa` on (a rename of the opened patient, stored
+    // fields emptied, a CPF with wrong check digits), then the save into `pasta` (empty: the
+    // name's folder); `guardada` is the record as the form opened it.
+    void _ficha_confirmar_e_gravar(const storage::CamposFicha& campos, const QString& pasta, const core::Json& guardada,
+                                   int etapa = 0);
+    void _ficha_gravar(const storage::CamposFicha& campos, const QString& pasta);
     // -- odontogram
     void _setup_odontograma();
+    // When the chart comes into view: shows its patient (or, with none, the registry's).
+    void _odo_ao_mostrar();
+    // The chart without a patient: "Paciente atual: —", no annotations, and a save refused.
+    void _odo_sem_paciente();
+    // The list of patients a chart search found, to choose one.
+    void _odo_escolher_entre(const QStringList& pastas);
     // True when the chart's starting picture can be read (checked without decoding it).
     bool _odo_imagem_inicial_legivel() const;
     OdoWidgets _get_odo_widgets() const;
@@ -387,10 +436,13 @@ private:
     void _odo_marcar_dentes_anotados();
     // The chooser popup of saved charts; calls `callback` with the chosen path or an empty text.
     QWidget* _abrir_filechooser_json(std::function<void(const QString&)> callback);
-    // Name shown for a patient on the chart screen: `nome` of ficha.json, else the slug's title form.
-    QString _odo_nome_display(const QString& slug);
     // -- agenda
     void _ag_setup();
+    // The label, the alert line and the buttons follow _ag_paciente_sel.
+    void _ag_mostrar_selecao();
+    // When the agenda comes into view with no patient chosen on it, it takes (and shows) the
+    // registry's patient, else the chart's.
+    void _ag_adotar_paciente();
     // ficha.json of the patient's folder (the folder is created).
     QString _ag_ficha_path(const QString& paciente_slug);
     // Appends one appointment to the patient's record, atomically; raises on failure and
@@ -439,6 +491,10 @@ private:
     std::array<QWidget*, 5> _cad_widgets() const;
     // dados_local/pacientes (created when missing).
     QString _cad_base_dir() const;
+    // When the registry comes into view: without a search typed, the list shows every patient
+    // (after a start or a restore it would look as if they were gone); the selected
+    // patient's label follows a change of name made on the form.
+    void _cad_ao_mostrar();
     // Rebuilds lista_pacientes with one button per slug.
     void _cad_preencher_lista_pacientes(const QStringList& nomes);
     // Fills the footer again when the registry screen is built and the settings changed
@@ -518,6 +574,10 @@ private:
     void _preencher_pasta_dados();
     // The agenda's index of appointments, made at its first use.
     std::unique_ptr<indice_agenda::Indice> _ag_indice;
+    // How many patients share each name, as of the index's last look.
+    const QHash<QString, int>& _contagem_nomes();
+    QHash<QString, int> _contagem_nomes_cache;
+    bool _contagem_nomes_pronta = false;
     bool _ag_marcas_pendentes = false;
 
     void marcar_menu_atual();

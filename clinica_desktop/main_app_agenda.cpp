@@ -152,6 +152,7 @@ void MainApp::_ag_setup() {
     // (another computer or the patient form may have changed them meanwhile).
     if (QWidget* pagina = tela(kTelaAgenda)) {
         pagina->installEventFilter(new FiltroExibicao(pagina, [this] {
+            _ag_adotar_paciente();
             _ag_indice_atualizado();
             _ag_render_marcas(false);
             _ag_render_lista_dia(false);
@@ -480,31 +481,64 @@ void MainApp::ag_buscar_paciente(const QString& termo) {
         comum::log_linha(QStringLiteral("[AGENDA] Falha ao buscar pacientes: %1").arg(QString::fromUtf8(e.what())));
     }
     // Only the entries in view exist as buttons: every patient of a large data folder lists
-    // at once.
+    // at once. Each shows the patient's name (with the birth date or CPF beside a namesake's);
+    // the button carries the folder.
     listas_ui::ListaVirtual::de(lista, 36, "ag_paciente", [this](const QString& slug) { _ag_select_paciente(slug); })
-        ->definir(nomes);
-    if (auto* rotulo = w<QLabel>(kTelaAgenda, QStringLiteral("ag_lbl_sel"))) rotulo->setText(kSemPaciente);
-    _anamnese_mostrar(kTelaAgenda, {});
+        ->definir(_rotulos_pacientes(nomes), nomes);
+    // A new search chooses nobody: until a patient of the list is chosen, a save asks for one
+    // instead of booking the patient chosen before (or another screen's).
+    _ag_paciente_sel.clear();
+    _ag_sel_adotada = false;
+    _ag_selecao_limpa = true;
+    _ag_mostrar_selecao();
+    if (nomes.isEmpty() && !termo.trimmed().isEmpty())
+        _alert(kTituloAgenda, QStringLiteral("Nenhum paciente encontrado para “%1”.").arg(termo.trimmed()));
 }
 
 void MainApp::_ag_select_paciente(const QString& slug) {
     _ag_paciente_sel = slug;
+    _ag_sel_adotada = false;
     _ag_selecao_limpa = false;
+    _ag_mostrar_selecao();
+}
+
+void MainApp::_ag_mostrar_selecao() {
     if (!tela(kTelaAgenda)) return;
+    const QString& slug = _ag_paciente_sel;
     if (auto* rotulo = w<QLabel>(kTelaAgenda, QStringLiteral("ag_lbl_sel")))
-        rotulo->setText(QStringLiteral("Paciente selecionado: %1").arg(slug));
-    if (auto* abrir = _w(kTelaAgenda, QStringLiteral("ag_btn_abrir"))) abrir->setEnabled(true);
+        rotulo->setText(slug.isEmpty() ? kSemPaciente
+                                       : QStringLiteral("Paciente selecionado: %1").arg(_rotulo_paciente(slug)));
+    for (const char* id : {"ag_btn_abrir", "ag_btn_abrir_ficha"}) {
+        if (auto* b = _w(kTelaAgenda, QString::fromLatin1(id))) b->setEnabled(!slug.isEmpty());
+    }
     _anamnese_mostrar(kTelaAgenda, slug);
+}
+
+void MainApp::_ag_adotar_paciente() {
+    // Nobody chosen here (or only the patient taken from another screen last time): the agenda
+    // takes the registry's patient, else the chart's, and shows it before anything is booked.
+    // After "Limpar seleção" or a new search it waits for a choice on this screen.
+    if (_ag_selecao_limpa || (!_ag_paciente_sel.isEmpty() && !_ag_sel_adotada)) return;
+    QString outro = _cad_paciente_sel;
+    if (outro.isEmpty()) outro = _odo_paciente_atual;
+    if (outro.isEmpty()) outro = paciente_ativo;
+    if (outro == _ag_paciente_sel && !outro.isEmpty()) {
+        _ag_mostrar_selecao();  // the name may have changed on the form meanwhile
+        return;
+    }
+    _ag_paciente_sel = outro;
+    _ag_sel_adotada = !outro.isEmpty();
+    if (!outro.isEmpty()) comum::log_linha(QStringLiteral("[AGENDA] Paciente de outra tela: %1").arg(outro));
+    _ag_mostrar_selecao();
 }
 
 void MainApp::ag_limpar_selecao() {
     _ag_paciente_sel.clear();
+    _ag_sel_adotada = false;
     // From now on a save asks for a patient chosen here; the label and the day list say
     // that nobody is chosen.
     _ag_selecao_limpa = true;
-    if (auto* abrir = _w(kTelaAgenda, QStringLiteral("ag_btn_abrir"))) abrir->setEnabled(false);
-    if (auto* rotulo = w<QLabel>(kTelaAgenda, QStringLiteral("ag_lbl_sel"))) rotulo->setText(kSemPaciente);
-    _anamnese_mostrar(kTelaAgenda, {});
+    _ag_mostrar_selecao();
     if (auto* lista = w<QListWidget>(kTelaAgenda, QStringLiteral("ag_lista_dia"))) lista->clearSelection();
 }
 
@@ -540,7 +574,7 @@ void MainApp::ag_mostrar_agenda() {
         if (!ficha->is_object()) throw std::runtime_error("o prontuário não contém um objeto JSON");
         const QStringList linhas = agenda::linhas_agenda(*ficha);
 
-        auto* modal = new dialogos::DialogoAgenda(m_janela, _ag_paciente_sel, linhas);
+        auto* modal = new dialogos::DialogoAgenda(m_janela, _rotulo_paciente(_ag_paciente_sel), linhas);
         // Closing the modal, in any way, asks for the patient to be chosen again.
         connect(modal, &QObject::destroyed, this, [abrir] {
             if (abrir) abrir->setEnabled(false);
@@ -571,13 +605,13 @@ void MainApp::ag_salvar_agendamento(const QString& data_str, const QString& hora
             _alert(titulo, agenda::mensagem(v.erro));
             return;
         }
-        QString paciente = _ag_paciente_sel;
-        if (paciente.isEmpty() && _ag_selecao_limpa) {
+        // Only the patient the screen shows is booked: another screen's patient was taken
+        // (and shown) when the agenda came into view, never silently here.
+        const QString paciente = _ag_paciente_sel;
+        if (paciente.isEmpty()) {
             _alert(titulo, QStringLiteral("Selecione um paciente antes."));
             return;
         }
-        if (paciente.isEmpty()) paciente = _cad_paciente_sel;
-        if (paciente.isEmpty()) paciente = _paciente_atual();
 
         // A time already taken (by anyone, this patient too) is booked only when the user
         // confirms it; nothing is written before.

@@ -77,20 +77,33 @@ void MainApp::cad_buscar() {
 
 void MainApp::cad_atualizar_lista() { cad_buscar(); }
 
+void MainApp::_cad_ao_mostrar() {
+    const auto [inp_nome, inp_cpf, lista, lista_jsons, lbl] = _cad_widgets();
+    Q_UNUSED(lista_jsons);
+    auto vazio = [](QWidget* w) {
+        auto* e = qobject_cast<QLineEdit*>(w);
+        return !e || e->text().trimmed().isEmpty();
+    };
+    if (lista && vazio(inp_nome) && vazio(inp_cpf)) cad_buscar();
+    if (auto* rotulo = qobject_cast<QLabel*>(lbl); rotulo && !_cad_paciente_sel.isEmpty())
+        rotulo->setText(QStringLiteral("Paciente selecionado: %1").arg(_rotulo_paciente(_cad_paciente_sel)));
+}
+
 void MainApp::_cad_preencher_lista_pacientes(const QStringList& nomes) {
     QWidget* lista = _cad_widgets()[2];
     if (!lista) return;
     // Only the entries in view exist as buttons: every patient of a large data folder lists
     // at once.
     listas_ui::ListaVirtual::de(lista, 36, "paciente", [this](const QString& slug) { cad_selecionar_paciente(slug); })
-        ->definir(nomes);
+        ->definir(_rotulos_pacientes(nomes), nomes);
 }
 
 void MainApp::cad_selecionar_paciente(const QString& nome_slug) {
     _cad_paciente_sel = nome_slug;
     const auto ws = _cad_widgets();
     if (auto* lbl = qobject_cast<QLabel*>(ws[4]))
-        lbl->setText(QStringLiteral("Paciente selecionado: %1").arg(nome_slug));
+        lbl->setText(QStringLiteral("Paciente selecionado: %1").arg(_rotulo_paciente(nome_slug)));
+    if (auto* abrir = _w(kTelaCadastros, QStringLiteral("btn_cad_abrir_ficha"))) abrir->setEnabled(true);
     _anamnese_mostrar(kTelaCadastros, nome_slug);
     QWidget* lista = ws[3];
     if (!lista) return;
@@ -214,6 +227,7 @@ void MainApp::cad_limpar() {
     if (lista_jsons) esvaziar(lista_jsons)->addStretch(1);
     if (auto* rotulo = qobject_cast<QLabel*>(lbl)) rotulo->setText(kSemPaciente);
     _cad_paciente_sel.clear();
+    if (auto* abrir = _w(kTelaCadastros, QStringLiteral("btn_cad_abrir_ficha"))) abrir->setEnabled(false);
     _anamnese_mostrar(kTelaCadastros, {});
 }
 

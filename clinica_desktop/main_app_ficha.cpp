@@ -1,20 +1,117 @@
-// Patient form screen: saving the form into the patient's record and clearing it.
+// Patient form screen: opening a stored record, saving the form into the record it shows,
+// and clearing it.
+//
+// The form edits one record whole: "Abrir ficha" (registry, agenda, chart) fills it with what
+// is stored, and its save goes into that record. A name typed for a new patient that another
+// patient already has offers that patient's record first. Before a save the user is asked
+// when it would empty stored fields, rename the opened patient, or keep a CPF whose check
+// digits are wrong.
 
 #include "clinica_desktop/core/trava.h"
 #include "clinica_desktop/main_app.h"
 
+#include "clinica_desktop/cadastros.h"
+#include "clinica_desktop/core/indice_agenda.h"
+#include "clinica_desktop/core/pessoa.h"
 #include "clinica_desktop/core/storage.h"
 #include "clinica_desktop/core/storage_ficha.h"
 #include "clinica_desktop/dialogos/dialogo_escolha.h"
 #include "comum/log.h"
 
+#include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
+#include <QStackedWidget>
 
 namespace {
 
 const QString kTelaFicha = QStringLiteral("fichapage");
 const QString kTituloFicha = QStringLiteral("Ficha");
-const char* const kCampos[] = {"inp_nome", "inp_cpf", "inp_email", "inp_telefone", "inp_endereco", "inp_nascimento"};
+
+// One text input of the form: its id, the record key it holds (inside `responsavel` for the
+// guardian's) and how a question names it.
+struct CampoTexto {
+    const char* id;
+    const char* chave;
+    const char* nome;
+    bool do_responsavel;
+};
+const CampoTexto kCamposTexto[] = {
+    {"inp_nome", "nome", "o nome", false},
+    {"inp_cpf", "cpf", "o CPF", false},
+    {"inp_nascimento", "nascimento", "a data de nascimento", false},
+    {"inp_telefone", "telefone", "o telefone", false},
+    {"inp_email", "email", "o e-mail", false},
+    {"inp_endereco", "endereco", "o endereço", false},
+    {"inp_resp_nome", "nome", "o nome do responsável", true},
+    {"inp_resp_relacao", "relacao", "a relação do responsável", true},
+    {"inp_resp_cpf", "cpf", "o CPF do responsável", true},
+    {"inp_resp_telefone", "telefone", "o telefone do responsável", true},
+};
+
+// The sex as the record keeps it, by the position in the form's list.
+const char* const kSexos[] = {"", "feminino", "masculino"};
+
+QString texto_da_ficha(const core::Json& ficha, const CampoTexto& c) {
+    if (!c.do_responsavel) return core::so_texto_json(ficha, c.chave).trimmed();
+    const auto it = ficha.find("responsavel");
+    if (it == ficha.end() || !it->is_object()) return {};
+    return core::so_texto_json(*it, c.chave).trimmed();
+}
+
+QString* campo_de(storage::CamposFicha& f, const QString& id) {
+    if (id == QLatin1String("inp_nome")) return &f.nome;
+    if (id == QLatin1String("inp_cpf")) return &f.cpf;
+    if (id == QLatin1String("inp_nascimento")) return &f.nascimento;
+    if (id == QLatin1String("inp_telefone")) return &f.telefone;
+    if (id == QLatin1String("inp_email")) return &f.email;
+    if (id == QLatin1String("inp_endereco")) return &f.endereco;
+    if (id == QLatin1String("inp_resp_nome")) return &f.resp_nome;
+    if (id == QLatin1String("inp_resp_relacao")) return &f.resp_relacao;
+    if (id == QLatin1String("inp_resp_cpf")) return &f.resp_cpf;
+    if (id == QLatin1String("inp_resp_telefone")) return &f.resp_telefone;
+    return nullptr;
+}
+
+// "a, b e c".
+QString em_lista(const QStringList& partes) {
+    if (partes.size() <= 1) return partes.value(0);
+    return QStringList(partes.mid(0, partes.size() - 1)).join(QStringLiteral(", ")) + QStringLiteral(" e ") +
+           partes.last();
+}
+
+// The fields that hold data in `ficha` and are empty in `campos`, as a question names them.
+QStringList campos_apagados(const core::Json& ficha, const storage::CamposFicha& campos) {
+    QStringList out;
+    storage::CamposFicha c = campos;
+    for (const CampoTexto& campo : kCamposTexto) {
+        const QString* novo = campo_de(c, QString::fromLatin1(campo.id));
+        if (novo && novo->trimmed().isEmpty() && !texto_da_ficha(ficha, campo).isEmpty())
+            out << QString::fromUtf8(campo.nome);
+    }
+    if (campos.sexo.isEmpty() && !core::so_texto_json(ficha, "sexo").trimmed().isEmpty()) out << QStringLiteral("o sexo");
+    return out;
+}
+
+// The record in folder `pasta`, read without creating anything.
+storage::FichaLida ficha_da_pasta(const QString& base, const QString& pasta) {
+    return storage::ler_ficha(storage::caminho_dados(base, {QStringLiteral("pacientes"), pasta, QStringLiteral("ficha.json")}));
+}
+
+// What the question about a CPF says, or empty when the CPF may be saved as it is.
+QString problema_cpf(const QString& cpf, const QString& de_quem) {
+    const QString t = cpf.trimmed();
+    switch (pessoa::avaliar_cpf(t)) {
+    case pessoa::EstadoCpf::vazio:
+    case pessoa::EstadoCpf::valido:
+        return {};
+    case pessoa::EstadoCpf::incompleto:
+        return QStringLiteral("O CPF%1 %2 não tem 11 dígitos.").arg(de_quem, t);
+    case pessoa::EstadoCpf::invalido:
+        break;
+    }
+    return QStringLiteral("O CPF%1 %2 não é válido: os dígitos verificadores não conferem.").arg(de_quem, t);
+}
 
 }  // namespace
 
@@ -22,91 +119,262 @@ QString MainApp::_get_display_patient_name(const QString& paciente_slug) const {
     return storage::nome_exibicao_paciente(base(), paciente_slug);
 }
 
+// ---- opening a record ---------------------------------------------------------------------
+
+void MainApp::abrir_ficha_paciente(const QString& origem) {
+    const QString pasta = origem == QLatin1String("agenda")   ? _ag_paciente_sel
+                          : origem == QLatin1String("odonto") ? _odo_paciente_atual
+                                                              : _cad_paciente_sel;
+    if (pasta.isEmpty()) {
+        _alert(kTituloFicha, QStringLiteral("Selecione um paciente antes."));
+        return;
+    }
+    const storage::FichaLida lida = ficha_da_pasta(m_base, pasta);
+    if (lida.estado == storage::EstadoFicha::ilegivel) {
+        comum::log_linha(QStringLiteral("[FICHA] Ficha ilegível na pasta %1").arg(pasta));
+        _alert(kTituloFicha, QStringLiteral("Não foi possível ler a ficha deste paciente."));
+        return;
+    }
+    if (!tela(kTelaFicha)) {
+        _alert(kTituloFicha, QStringLiteral("Tela Ficha não está disponível."));
+        return;
+    }
+    core::Json ficha = lida.dados;
+    // A folder without a record (a chart or an appointment made first) opens with its name.
+    if (core::so_texto_json(ficha, "nome").trimmed().isEmpty()) ficha["nome"] = core::u8(storage::titulo_slug(pasta));
+    _ficha_preencher(ficha, {});
+    _ficha_aberta = pasta;
+    _ficha_mostrar_aberta();
+    comum::log_linha(QStringLiteral("[FICHA] Ficha aberta: %1").arg(pasta));
+    mudar_tela(kTelaFicha);
+}
+
+void MainApp::_ficha_preencher(const core::Json& ficha, const storage::CamposFicha& por_cima) {
+    storage::CamposFicha digitado = por_cima;
+    for (const CampoTexto& c : kCamposTexto) {
+        auto* inp = w<QLineEdit>(kTelaFicha, QString::fromLatin1(c.id));
+        if (!inp) continue;
+        const QString* novo = campo_de(digitado, QString::fromLatin1(c.id));
+        // What the user had typed stays over what is stored: nothing typed is lost.
+        inp->setText(novo && !novo->trimmed().isEmpty() ? novo->trimmed() : texto_da_ficha(ficha, c));
+    }
+    if (auto* sexo = w<QComboBox>(kTelaFicha, QStringLiteral("inp_sexo"))) {
+        const QString guardado = por_cima.sexo.isEmpty() ? core::so_texto_json(ficha, "sexo").trimmed() : por_cima.sexo;
+        int i = 0;
+        for (int k = 0; k < 3; ++k) {
+            if (guardado == QLatin1String(kSexos[k])) i = k;
+        }
+        sexo->setCurrentIndex(i);
+    }
+}
+
+void MainApp::_ficha_mostrar_aberta() {
+    auto* rotulo = w<QLabel>(kTelaFicha, QStringLiteral("lbl_ficha_aberta"));
+    if (!rotulo) return;
+    rotulo->setText(_ficha_aberta.isEmpty() ? QStringLiteral("Novo paciente")
+                                            : QStringLiteral("Ficha de %1").arg(_rotulo_paciente(_ficha_aberta)));
+}
+
+storage::CamposFicha MainApp::_ficha_campos() const {
+    storage::CamposFicha campos;
+    for (const CampoTexto& c : kCamposTexto) {
+        auto* inp = w<QLineEdit>(kTelaFicha, QString::fromLatin1(c.id));
+        if (QString* alvo = campo_de(campos, QString::fromLatin1(c.id))) *alvo = inp ? inp->text().trimmed() : QString();
+    }
+    if (auto* sexo = w<QComboBox>(kTelaFicha, QStringLiteral("inp_sexo"))) {
+        const int i = sexo->currentIndex();
+        if (i >= 0 && i < 3) campos.sexo = QString::fromLatin1(kSexos[i]);
+    }
+    return campos;
+}
+
+// ---- saving --------------------------------------------------------------------------------
+
 void MainApp::ficha_salvar() {
     if (!tela(kTelaFicha)) {
         _alert(kTituloFicha, QStringLiteral("Tela Ficha não está disponível."));
         return;
     }
-    // A missing input reads as empty text.
-    auto campo = [this](const char* id) {
-        auto* inp = w<QLineEdit>(kTelaFicha, QString::fromLatin1(id));
-        return inp ? inp->text().trimmed() : QString();
-    };
-    storage::CamposFicha campos;
-    campos.nome = campo("inp_nome");
-    campos.cpf = campo("inp_cpf");
-    campos.email = campo("inp_email");
-    campos.telefone = campo("inp_telefone");
-    campos.endereco = campo("inp_endereco");
-    campos.nascimento = campo("inp_nascimento");
+    const storage::CamposFicha campos = _ficha_campos();
     if (campos.nome.isEmpty()) {
         _alert(kTituloFicha, QStringLiteral("Informe ao menos o NOME do paciente."));
         return;
     }
 
-    // Writes the record into the name's folder, or into `pasta` for a namesake saved as
-    // another patient, and tells the user.
-    auto gravar = [this, campos](const QString& pasta) {
-        storage::FichaSalva salva;
-        try {
-            salva = storage::salvar_ficha_formulario(base(), campos, pasta);
-        } catch (const std::exception& e) {
-            comum::log_linha(QStringLiteral("[FICHA] Erro ao salvar ficha: ") + QString::fromUtf8(e.what()));
-            _alert(kTituloFicha, core::mensagem_de_falha(
-                                e, QStringLiteral("Não foi possível salvar a ficha. Verifique os dados e tente novamente.")));
+    // The opened record: saved into its folder, after the questions.
+    if (!_ficha_aberta.isEmpty()) {
+        const storage::FichaLida lida = ficha_da_pasta(m_base, _ficha_aberta);
+        if (lida.estado == storage::EstadoFicha::objeto) {
+            _ficha_confirmar_e_gravar(campos, _ficha_aberta, lida.dados);
             return;
         }
-        if (!salva.copia_ilegivel.isEmpty()) {
-            comum::log_linha(QStringLiteral("[FICHA] A ficha anterior não pôde ser lida; cópia guardada em ") +
-                             salva.copia_ilegivel);
-        }
+        // The record went away (restored elsewhere, removed by hand): the form is a new patient.
+        comum::log_linha(QStringLiteral("[FICHA] A ficha aberta (%1) não existe mais").arg(_ficha_aberta));
+        _ficha_aberta.clear();
+        _ficha_mostrar_aberta();
+    }
 
-        _odo_paciente_atual = salva.slug;
-
-        // Let the registry list show the new folder; the registry screen may not exist, and the
-        // list's failures do not undo a save that already happened.
-        try {
-            cad_atualizar_lista();
-        } catch (const std::exception& e) {
-            comum::log_linha(QStringLiteral("[FICHA] Lista de cadastros não atualizada: ") + QString::fromUtf8(e.what()));
-        } catch (...) {
-        }
-
-        _alert(kTituloFicha, QStringLiteral("Paciente salvo com sucesso.\nPasta: ") + salva.slug);
-    };
-
-    // Another person already stored under this name's folder (another CPF or birth date): the
-    // user says whether this is that patient or a new one, instead of their data being replaced.
-    const auto homonimo = storage::homonimo_diferente(base(), campos);
-    if (!homonimo) {
-        gravar(QString());
+    // A new patient whose name another patient has (or whose folder another record holds):
+    // that record is offered first, instead of being replaced or silently duplicated.
+    const QString slug = storage::slugify_name(campos.nome);
+    const QString alvo = cadastros::nome_comparavel(campos.nome);
+    QStringList mesmos;
+    const storage::FichaLida no_slug = ficha_da_pasta(m_base, slug);
+    if (no_slug.estado != storage::EstadoFicha::ausente) mesmos << slug;
+    for (const aniversarios::Paciente& p : _ag_indice_atualizado().pacientes()) {
+        if (p.slug == slug) continue;
+        const auto* r = _ag_indice->registro(p.slug);
+        if (r && cadastros::nome_comparavel(r->nome.trimmed()) == alvo) mesmos << p.slug;
+    }
+    if (mesmos.isEmpty()) {
+        _ficha_confirmar_e_gravar(campos, {}, core::Json::object());
         return;
     }
-    auto ou_traco = [](const QString& s) { return s.isEmpty() ? QStringLiteral("—") : s; };
-    comum::log_linha(QStringLiteral("[FICHA] Homônimo com outro CPF ou nascimento na pasta %1").arg(homonimo->slug));
-    auto* pergunta = new dialogos::DialogoEscolha(
-        m_janela, QStringLiteral("ficha_popup_homonimo"), kTituloFicha,
-        QStringLiteral("Já existe um paciente com este nome, com outro CPF ou outra data de nascimento:\n"
-                       "%1 — CPF %2, nascimento %3 (pasta %4).\n\n"
-                       "Atualizar os dados desse paciente ou cadastrar um novo paciente com o mesmo nome?")
-            .arg(homonimo->nome, ou_traco(homonimo->cpf), ou_traco(homonimo->nascimento), homonimo->slug),
-        QStringLiteral("Atualizar este paciente"), QStringLiteral("Cadastrar como outro paciente"));
-    connect(pergunta, &dialogos::DialogoEscolha::escolhido, this, [this, campos, gravar](int opcao) {
-        // The message waits for the dialog to be gone (a message popup closes itself when the
-        // window becomes active again).
-        const QString pasta = opcao == 2 ? storage::pasta_para_outro(base(), campos) : QString();
-        agendar(0.15, [gravar, pasta] { gravar(pasta); });
+    if (no_slug.estado == storage::EstadoFicha::ilegivel && mesmos.size() == 1) {
+        // The save keeps the damaged file beside the new record, as it always did.
+        _ficha_confirmar_e_gravar(campos, {}, core::Json::object());
+        return;
+    }
+    const QString existente = mesmos.first();
+    const QStringList rotulos = _rotulos_pacientes(mesmos);
+    comum::log_linha(QStringLiteral("[FICHA] Nome já cadastrado: %1").arg(mesmos.join(QStringLiteral(", "))));
+    QString texto = mesmos.size() == 1
+                        ? QStringLiteral("Já existe um paciente com este nome:\n%1.\n\n").arg(rotulos.first())
+                        : QStringLiteral("Já existem pacientes com este nome:\n%1.\n\n").arg(rotulos.join(QStringLiteral(";\n")));
+    texto += mesmos.size() == 1
+                 ? QStringLiteral("Abrir a ficha desse paciente para conferir e atualizar, ou cadastrar um novo paciente com o mesmo nome?")
+                 : QStringLiteral("Abrir a ficha do primeiro (os outros abrem pelo Cadastro), ou cadastrar um novo paciente com o mesmo nome?");
+    auto* pergunta = new dialogos::DialogoEscolha(m_janela, QStringLiteral("ficha_popup_homonimo"), kTituloFicha, texto,
+                                                  QStringLiteral("Abrir ficha existente"),
+                                                  QStringLiteral("Cadastrar como outro paciente"));
+    connect(pergunta, &dialogos::DialogoEscolha::escolhido, this, [this, campos, existente, slug](int opcao) {
+        if (opcao == 1) {
+            // The stored record under what was typed: the user checks it and saves.
+            const storage::FichaLida lida = ficha_da_pasta(m_base, existente);
+            _ficha_preencher(lida.dados, campos);
+            _ficha_aberta = existente;
+            _ficha_mostrar_aberta();
+            comum::log_linha(QStringLiteral("[FICHA] Ficha aberta: %1").arg(existente));
+            return;
+        }
+        // A folder of its own: the name's folder when nobody has it, else the next number.
+        const QString pasta = ficha_da_pasta(m_base, slug).estado == storage::EstadoFicha::ausente
+                                  ? slug
+                                  : storage::pasta_para_outro(m_base, campos);
+        agendar(0.15, [this, campos, pasta] { _ficha_confirmar_e_gravar(campos, pasta, core::Json::object()); });
     });
     // "Cadastrar como outro paciente" has the focus: an Enter pressed out of habit replaces nobody.
     pergunta->abrir(2);
 }
 
+void MainApp::_ficha_perguntar(const QString& nome, const QString& texto, const QString& sim, const QString& nao,
+                               std::function<void()> se_sim) {
+    auto* pergunta = new dialogos::DialogoEscolha(m_janela, nome, kTituloFicha, texto, sim, nao);
+    connect(pergunta, &dialogos::DialogoEscolha::escolhido, this, [this, se_sim](int opcao) {
+        // The next step waits for the dialog to be gone (a message popup closes itself when the
+        // window becomes active again).
+        if (opcao == 1) agendar(0.15, se_sim);
+    });
+    // The harmless answer has the focus.
+    pergunta->abrir(2);
+}
+
+void MainApp::_ficha_confirmar_e_gravar(const storage::CamposFicha& campos, const QString& pasta,
+                                        const core::Json& guardada, int etapa) {
+    const QString quem = guardada.empty() ? campos.nome : _rotulo_paciente(pasta);
+    auto seguir = [this, campos, pasta, guardada, etapa] {
+        _ficha_confirmar_e_gravar(campos, pasta, guardada, etapa + 1);
+    };
+    switch (etapa) {
+    case 0: {
+        // A new name for the opened patient: said before the record changes.
+        const QString antigo = core::so_texto_json(guardada, "nome").trimmed();
+        if (!antigo.isEmpty() && cadastros::nome_comparavel(antigo) != cadastros::nome_comparavel(campos.nome)) {
+            _ficha_perguntar(QStringLiteral("ficha_popup_renomear"),
+                             QStringLiteral("Mudar o nome de “%1” para “%2”?").arg(antigo, campos.nome),
+                             QStringLiteral("Mudar o nome"), QStringLiteral("Voltar"), seguir);
+            return;
+        }
+        break;
+    }
+    case 1: {
+        const QStringList apagados = campos_apagados(guardada, campos);
+        if (!apagados.isEmpty()) {
+            QString texto = QStringLiteral("Apagar %1 de %2?").arg(em_lista(apagados), quem);
+            texto[0] = texto[0].toUpper();
+            _ficha_perguntar(QStringLiteral("ficha_popup_apagar"), texto, QStringLiteral("Apagar e salvar"),
+                             QStringLiteral("Voltar"), seguir);
+            return;
+        }
+        break;
+    }
+    case 2:
+    case 3: {
+        // A CPF with wrong check digits: old records may hold odd ones, so it is asked, not refused.
+        const bool do_paciente = etapa == 2;
+        const QString cpf = do_paciente ? campos.cpf : campos.resp_cpf;
+        const QString guardado = do_paciente ? core::so_texto_json(guardada, "cpf")
+                                             : pessoa::responsavel_de(guardada).cpf;
+        const QString problema = problema_cpf(cpf, do_paciente ? QString() : QStringLiteral(" do responsável"));
+        if (!problema.isEmpty() && pessoa::cpf_digitos(cpf) != pessoa::cpf_digitos(guardado)) {
+            _ficha_perguntar(do_paciente ? QStringLiteral("ficha_popup_cpf") : QStringLiteral("ficha_popup_cpf_responsavel"),
+                             problema + QStringLiteral("\n\nSalvar mesmo assim?"), QStringLiteral("Salvar mesmo assim"),
+                             QStringLiteral("Corrigir"), seguir);
+            return;
+        }
+        break;
+    }
+    default:
+        _ficha_gravar(campos, pasta);
+        return;
+    }
+    seguir();
+}
+
+void MainApp::_ficha_gravar(const storage::CamposFicha& campos, const QString& pasta) {
+    storage::FichaSalva salva;
+    try {
+        salva = storage::salvar_ficha_formulario(base(), campos, pasta);
+    } catch (const std::exception& e) {
+        comum::log_linha(QStringLiteral("[FICHA] Erro ao salvar ficha: ") + QString::fromUtf8(e.what()));
+        _alert(kTituloFicha, core::mensagem_de_falha(
+                                 e, QStringLiteral("Não foi possível salvar a ficha. Verifique os dados e tente novamente.")));
+        return;
+    }
+    if (!salva.copia_ilegivel.isEmpty()) {
+        comum::log_linha(QStringLiteral("[FICHA] A ficha anterior não pôde ser lida; cópia guardada em ") +
+                         salva.copia_ilegivel);
+    }
+
+    _odo_paciente_atual = salva.slug;
+    _ficha_aberta = salva.slug;
+    _ficha_mostrar_aberta();
+    // The screens that name this patient show the saved name at once.
+    if (_ag_paciente_sel == salva.slug) _ag_mostrar_selecao();
+
+    // Let the registry list show the new folder; the registry screen may not exist, and the
+    // list's failures do not undo a save that already happened.
+    try {
+        cad_atualizar_lista();
+    } catch (const std::exception& e) {
+        comum::log_linha(QStringLiteral("[FICHA] Lista de cadastros não atualizada: ") + QString::fromUtf8(e.what()));
+    } catch (...) {
+    }
+
+    comum::log_linha(QStringLiteral("[FICHA] Salva na pasta %1").arg(salva.slug));
+    _alert(kTituloFicha, QStringLiteral("Paciente salvo com sucesso.\n%1").arg(_rotulo_paciente(salva.slug)));
+}
+
 void MainApp::limpar_form_ficha() {
     if (!tela(kTelaFicha)) return;
     try {
-        for (const char* id : kCampos) {
-            if (auto* inp = w<QLineEdit>(kTelaFicha, QString::fromLatin1(id))) inp->clear();
+        for (const CampoTexto& c : kCamposTexto) {
+            if (auto* inp = w<QLineEdit>(kTelaFicha, QString::fromLatin1(c.id))) inp->clear();
         }
+        if (auto* sexo = w<QComboBox>(kTelaFicha, QStringLiteral("inp_sexo"))) sexo->setCurrentIndex(0);
+        // A cleared form is a new patient: its save no longer goes into the record opened before.
+        _ficha_aberta.clear();
+        _ficha_mostrar_aberta();
         if (auto* nome = w<QLineEdit>(kTelaFicha, QStringLiteral("inp_nome"))) nome->setFocus();
         comum::log_linha(QStringLiteral("[FICHA] Formulário limpo."));
     } catch (const std::exception& e) {

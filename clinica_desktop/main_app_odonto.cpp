@@ -29,6 +29,7 @@
 #include <QLineEdit>
 #include <QItemSelectionModel>
 #include <QListView>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -554,52 +555,98 @@ void MainApp::odonto_buscar_paciente(const QString& termo) {
         std::stable_sort(nomes.begin(), nomes.end(), [](const QString& a, const QString& b) {
             return storage::menor_por_codigo(a.toLower(), b.toLower());
         });
+        QStringList achados;
         if (!slug.isEmpty()) {
             for (const QString& nome : nomes) {
-                if (nome.contains(slug)) {
-                    odonto_selecionar_paciente(nome);
-                    return;
-                }
+                if (nome.contains(slug)) achados << nome;
             }
         }
-        if (o.odo_paciente_atual) o.odo_paciente_atual->setText(QStringLiteral("Paciente atual: —"));
-        _odo_paciente_atual.clear();
-        _anamnese_mostrar(QStringLiteral("odontogramapage"), {});
+        if (achados.size() == 1) {
+            odonto_selecionar_paciente(achados.first());
+            return;
+        }
+        // A failed (or empty) search leaves the chart without a patient, and without the
+        // previous patient's annotations, so nothing is saved into someone not shown.
+        _odo_sem_paciente();
+        if (achados.isEmpty()) {
+            if (!bruto.isEmpty())
+                _alert(QStringLiteral("Odontograma"), QStringLiteral("Nenhum paciente encontrado para “%1”.").arg(bruto));
+            return;
+        }
+        // Several patients match (namesakes among them): the user chooses, by name and birth
+        // date, instead of the first folder being taken.
+        _odo_escolher_entre(achados);
     } catch (const std::exception& e) {
         comum::log_linha(QStringLiteral("[ODO] Falha na busca: %1").arg(QString::fromUtf8(e.what())));
     }
 }
 
-QString MainApp::_odo_nome_display(const QString& slug) {
-    const QString reserva = storage::titulo_slug(slug);
-    try {
-        const QString caminho = storage::ficha_path(m_base, slug);
-        if (!QFileInfo::exists(caminho)) return reserva;
-        const auto ficha = core::ler_objeto_json(caminho);
-        if (!ficha) {
-            comum::log_linha(QStringLiteral("[ODO] erro lendo ficha.json: %1 não é um JSON válido").arg(caminho));
-            return reserva;
-        }
-        const QString nome = core::so_texto_json(*ficha, "nome").trimmed();
-        return nome.isEmpty() ? reserva : nome;
-    } catch (const std::exception& e) {
-        comum::log_linha(QStringLiteral("[ODO] erro lendo ficha.json: %1").arg(QString::fromUtf8(e.what())));
-        return reserva;
+void MainApp::_odo_sem_paciente() {
+    if (!marcacoes.empty() || marcacao_selecionada) {
+        marcacoes = core::Json::array();
+        marcacao_selecionada.reset();
+        snapshot_hide_points = false;
+        _refresh_lista_marcacoes();
     }
+    _odo_paciente_atual.clear();
+    _odo_paciente_mostrado.clear();
+    _odo_selecao_limpa = true;
+    if (auto* lbl = _get_odo_widgets().odo_paciente_atual) lbl->setText(QStringLiteral("Paciente atual: —"));
+    _anamnese_mostrar(QStringLiteral("odontogramapage"), {});
+}
+
+void MainApp::_odo_escolher_entre(const QStringList& pastas) {
+    const OdoWidgets o = _get_odo_widgets();
+    auto* menu = new QMenu(o.tela);
+    menu->setObjectName(QStringLiteral("odo_menu_pacientes"));
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setAccessibleName(QStringLiteral("Pacientes encontrados"));
+    const QStringList rotulos = _rotulos_pacientes(pastas);
+    for (int i = 0; i < pastas.size(); ++i) {
+        QAction* acao = menu->addAction(rotulos.value(i));
+        acao->setData(pastas[i]);
+        const QString pasta = pastas[i];
+        connect(acao, &QAction::triggered, this, [this, pasta] { odonto_selecionar_paciente(pasta); });
+    }
+    QWidget* ancora = o.odo_busca_nome ? static_cast<QWidget*>(o.odo_busca_nome) : o.tela;
+    menu->popup(ancora->mapToGlobal(QPoint(0, ancora->height())));
+    if (!menu->actions().isEmpty()) menu->setActiveAction(menu->actions().first());
+}
+
+void MainApp::_odo_ao_mostrar() {
+    QString alvo = _odo_paciente_atual;
+    // No patient of its own: the registry's (then the app-wide one) is taken and shown, as
+    // the chart's save and open would use it; after an empty or failed search, none.
+    if (alvo.isEmpty() && !_odo_selecao_limpa) alvo = !_cad_paciente_sel.isEmpty() ? _cad_paciente_sel : paciente_ativo;
+    if (alvo.isEmpty()) {
+        if (!_odo_paciente_mostrado.isEmpty()) _odo_sem_paciente();
+        return;
+    }
+    if (alvo != _odo_paciente_mostrado || alvo != _odo_paciente_atual) {
+        if (_odo_paciente_atual.isEmpty()) comum::log_linha(QStringLiteral("[ODO] Paciente de outra tela: %1").arg(alvo));
+        odonto_selecionar_paciente(alvo);
+        return;
+    }
+    // The same patient: the name may have changed on the form meanwhile.
+    if (auto* lbl = _get_odo_widgets().odo_paciente_atual)
+        lbl->setText(QStringLiteral("Paciente atual: %1").arg(_rotulo_paciente(alvo)));
 }
 
 void MainApp::odonto_selecionar_paciente(const QString& nome_slug) {
-    if (nome_slug != _odo_paciente_atual) {
+    // The annotations on screen belong to the patient shown: another patient starts clean.
+    if (nome_slug != _odo_paciente_atual || nome_slug != _odo_paciente_mostrado) {
         marcacoes = core::Json::array();
         marcacao_selecionada.reset();
         snapshot_hide_points = false;
         _refresh_lista_marcacoes();
     }
     _odo_paciente_atual = nome_slug;
+    _odo_paciente_mostrado = nome_slug;
+    _odo_selecao_limpa = nome_slug.isEmpty();
     paciente_ativo = nome_slug;
     comum::log_linha(QStringLiteral("[ODO] paciente ativo: %1").arg(nome_slug));
-    const QString nome = _odo_nome_display(nome_slug);
-    if (auto* lbl = _get_odo_widgets().odo_paciente_atual) lbl->setText(QStringLiteral("Paciente atual: %1").arg(nome));
+    if (auto* lbl = _get_odo_widgets().odo_paciente_atual)
+        lbl->setText(QStringLiteral("Paciente atual: %1").arg(_rotulo_paciente(nome_slug)));
     _anamnese_mostrar(QStringLiteral("odontogramapage"), nome_slug);
 }
 
@@ -623,10 +670,15 @@ void MainApp::odonto_abrir_pasta_paciente_atual() {
 // ---- saving and loading -------------------------------------------------------------------
 
 void MainApp::salvar_odontograma_atual() {
+    // Only into the patient the chart shows: never another screen's, never a folder of no one.
+    if (_odo_paciente_atual.isEmpty() || _odo_paciente_atual != _odo_paciente_mostrado) {
+        _alert(QStringLiteral("Odontograma"), QStringLiteral("Selecione um paciente antes de salvar o odontograma."));
+        return;
+    }
     // Writing and drawing take about a second: the pointer says so meanwhile.
     const main_app_apoio::CursorOcupado ocupado;
     try {
-        const QString pasta = storage::patient_folder(m_base, _paciente_atual(), QStringLiteral("odontograma"));
+        const QString pasta = storage::patient_folder(m_base, _odo_paciente_atual, QStringLiteral("odontograma"));
         storage::RegistroOdonto registro =
             storage::preparar_odonto_json(pasta, mapa_modo, marcacoes, snapshot_hide_points);
         // The record's JSON is written and synced on another thread (comum::kEmOutraThread) while
@@ -691,9 +743,15 @@ void MainApp::_on_json_escolhido(const QString& chosen) {
 }
 
 QWidget* MainApp::_abrir_filechooser_json(std::function<void(const QString&)> callback) {
+    // The saved charts of the patient the chart shows; with none shown, the user chooses one
+    // first (a chart loaded from someone else's folder would then be saved under nobody).
+    if (_odo_paciente_atual.isEmpty()) {
+        _alert(QStringLiteral("Odontograma"), QStringLiteral("Selecione um paciente antes."));
+        return nullptr;
+    }
     QString pasta;
     try {
-        pasta = storage::patient_folder(m_base, _paciente_atual(), QStringLiteral("odontograma"));
+        pasta = storage::patient_folder(m_base, _odo_paciente_atual, QStringLiteral("odontograma"));
     } catch (const std::exception& e) {
         comum::log_linha(QStringLiteral("[ODO] Falha ao abrir a pasta: %1").arg(QString::fromUtf8(e.what())));
         pasta = QDir::homePath();

@@ -23,11 +23,11 @@ namespace {
 
 // What the file starts with; a new layout of the file, or a change in what is taken from the
 // records, gets a new one, so an old file is simply rebuilt.
-const QByteArray kAssinatura = QByteArrayLiteral("QVIDXAG4");
+const QByteArray kAssinatura = QByteArrayLiteral("QVIDXAG5");
 constexpr int kTamanhoHash = 16;  // MD5
 
 bool mesmos_dados(const Indice::Registro& a, const Indice::Registro& b) {
-    if (a.nome != b.nome || a.nascimento != b.nascimento || a.telefone != b.telefone ||
+    if (a.nome != b.nome || a.nascimento != b.nascimento || a.telefone != b.telefone || a.cpf != b.cpf ||
         a.itens.size() != b.itens.size())
         return false;
     for (qsizetype i = 0; i < a.itens.size(); ++i) {
@@ -72,12 +72,14 @@ void ler_registro(const QByteArray& bytes, const QString& slug, Indice::Registro
     r.nome.clear();
     r.nascimento.clear();
     r.telefone.clear();
+    r.cpf.clear();
     r.itens.clear();
     const auto ficha = core::analisar_json_opcional(bytes);
     if (ficha && ficha->is_object()) {
         r.nome = core::so_texto_json(*ficha, "nome").trimmed();
         r.nascimento = core::so_texto_json(*ficha, "nascimento").trimmed();
         r.telefone = core::so_texto_json(*ficha, "telefone").trimmed();
+        r.cpf = core::so_texto_json(*ficha, "cpf").trimmed();
         const auto lista = ficha->find("agendamentos");
         if (lista != ficha->end() && lista->is_array()) {
             for (const core::Json& ag : *lista) {
@@ -212,6 +214,11 @@ QVector<aniversarios::Paciente> Indice::pacientes() const {
     return out;
 }
 
+const Indice::Registro* Indice::registro(const QString& pasta) const {
+    const auto it = m_registros.constFind(pasta);
+    return it == m_registros.constEnd() || !it->existe ? nullptr : &*it;
+}
+
 void Indice::carregar_arquivo() {
     m_aproveitado = false;
     QFile f(caminho_indice(m_base));
@@ -233,7 +240,7 @@ void Indice::carregar_arquivo() {
         Registro r;
         quint32 itens = 0;
         in >> pasta >> r.existe >> r.tamanho >> r.modificado >> r.alterado >> r.lido_em >> r.nome >> r.nascimento >>
-            r.telefone >> itens;
+            r.telefone >> r.cpf >> itens;
         for (quint32 i = 0; i < itens && in.status() == QDataStream::Ok; ++i) {
             qint64 dia = 0;
             Item item;
@@ -257,7 +264,7 @@ void Indice::gravar_arquivo() const {
         for (auto it = m_registros.constBegin(); it != m_registros.constEnd(); ++it) {
             const Registro& r = *it;
             out << it.key() << r.existe << r.tamanho << r.modificado << r.alterado << r.lido_em << r.nome
-                << r.nascimento << r.telefone << static_cast<quint32>(r.itens.size());
+                << r.nascimento << r.telefone << r.cpf << static_cast<quint32>(r.itens.size());
             for (const Item& i : r.itens)
                 out << static_cast<qint64>(i.data.toJulianDay()) << i.hora << i.obs << i.confirmado;
         }

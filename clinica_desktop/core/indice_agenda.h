@@ -95,8 +95,12 @@ public:
         QString nome;
         QString nascimento;  // as typed
         QString telefone;    // as typed
+        QString cpf;         // as typed
         QVector<Item> itens;
     };
+    // What the index holds of the record in folder `pasta` (as of the last atualizar), or
+    // nullptr when that folder has no record.
+    const Registro* registro(const QString& pasta) const;
 
 private:
     void carregar_arquivo();

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace storage {
 
 using core::Json;
@@ -209,6 +211,18 @@ FichaSalva salvar_ficha_formulario(const QString& base, const CamposFicha& campo
                 if (!antiga.bruto.isEmpty()) salva.copia_ilegivel = guardar_copia(salva.caminho, antiga.bruto);
                 break;
             }
+
+            const QString sexo = texto_limpo(campos.sexo);
+            if (!sexo.isEmpty() || ficha.contains("sexo")) ficha["sexo"] = core::u8(sexo);
+            Json responsavel = Json::object();
+            responsavel["nome"] = core::u8(texto_limpo(campos.resp_nome));
+            responsavel["cpf"] = core::u8(texto_limpo(campos.resp_cpf));
+            responsavel["telefone"] = core::u8(texto_limpo(campos.resp_telefone));
+            responsavel["relacao"] = core::u8(texto_limpo(campos.resp_relacao));
+            const bool com_responsavel = std::any_of(responsavel.begin(), responsavel.end(),
+                                                     [](const Json& v) { return !v.get<std::string>().empty(); });
+            if (com_responsavel) ficha["responsavel"] = std::move(responsavel);
+            else ficha.erase("responsavel");
 
             return core::serializar_json(ficha);
         },

@@ -117,9 +117,12 @@ QString nome_exibicao_paciente(const QString& base, const QString& paciente_slug
 
 // ---- the patient form's save ------------------------------------------------------------
 
-// The six inputs of the patient form.
+// The inputs of the patient form: the six of every record, then the patient's sex and
+// guardian, which records hold only once they were given.
 struct CamposFicha {
     QString nome, cpf, email, telefone, endereco, nascimento;
+    QString sexo = {};  // "feminino", "masculino" or empty
+    QString resp_nome = {}, resp_cpf = {}, resp_telefone = {}, resp_relacao = {};
 };
 
 struct FichaSalva {
@@ -131,7 +134,10 @@ struct FichaSalva {
 // The patient form's save. Writes nome, cpf, telefone, email, endereco, nascimento (trimmed)
 // and atualizado_em, in this order, then agendamentos: carried over when the old record holds
 // it as a list, an empty list when there was no record, left out otherwise. Every other key
-// of the old record (orcamento, above all) is kept after them in its order.
+// of the old record (orcamento, above all) is kept after them in its order. `sexo` and
+// `responsavel` ({nome, cpf, telefone, relacao}) are written in their place when the record
+// had them, else at the end, and only when given or already there (an emptied guardian is
+// taken out).
 // An old record that cannot be read, or whose agendamentos is not a list, is not lost: its
 // bytes are first copied beside it as "ficha.json.ilegivel_{ts}", then the new record is
 // written.
