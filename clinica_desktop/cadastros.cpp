@@ -168,9 +168,11 @@ QString nome_mostrado(const PacienteLista& p) {
 }
 
 QString distintivo(const PacienteLista& p) {
-    if (!p.nascimento.trimmed().isEmpty()) return QStringLiteral("nasc. ") + p.nascimento.trimmed();
-    if (!p.cpf.trimmed().isEmpty()) return QStringLiteral("CPF ") + pessoa::cpf_formatado(p.cpf.trimmed());
-    return QStringLiteral("sem data de nascimento nem CPF");
+    QStringList partes;
+    if (!p.nascimento.trimmed().isEmpty()) partes << QStringLiteral("nasc. ") + p.nascimento.trimmed();
+    if (!p.cpf.trimmed().isEmpty()) partes << QStringLiteral("CPF ") + pessoa::cpf_formatado(p.cpf.trimmed());
+    if (partes.isEmpty()) return QStringLiteral("sem data de nascimento nem CPF");
+    return partes.join(QStringLiteral(", "));
 }
 
 QHash<QString, int> contar_nomes(const QVector<PacienteLista>& todos) {

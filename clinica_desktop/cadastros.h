@@ -54,8 +54,8 @@ QString nome_comparavel(const QString& nome);
 // The name a patient is shown by: the record's name, else the title form of the folder.
 QString nome_mostrado(const PacienteLista& p);
 
-// What tells a patient from a namesake: "nasc. 01/02/1990", else "CPF 529.982.247-25", else
-// "sem data de nascimento nem CPF".
+// What tells a patient from a namesake: "nasc. 01/02/1990, CPF 529.982.247-25" (each when
+// known), else "sem data de nascimento nem CPF".
 QString distintivo(const PacienteLista& p);
 
 // How many patients share each name (by nome_comparavel of nome_mostrado).
