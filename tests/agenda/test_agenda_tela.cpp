@@ -240,36 +240,72 @@ TEST(AgendaTela, ProntuarioIlegivelOuErradoNaoEhTocado) {
     }
 }
 
-TEST(AgendaTela, PacienteDoSalvamentoSegueAOrdemDosSlots) {
+// The agenda books only the patient it shows: another screen's patient is taken (and shown)
+// when the agenda comes into view, in the order registry, chart; a search or "Limpar seleção"
+// leaves nobody chosen, and a save then asks for a patient instead of booking one not shown.
+TEST(AgendaTela, SoAgendaOPacienteQueATelaMostra) {
     Agenda t;
+    t.base.escrever(QStringLiteral("dados_local/pacientes/cad/ficha.json"), R"({"nome": "Carla Dias"})");
+    t.base.escrever(QStringLiteral("dados_local/pacientes/cad2/ficha.json"), R"({"nome": "Davi Rocha"})");
+    t.base.escrever(QStringLiteral("dados_local/pacientes/odo/ficha.json"), R"({"nome": "Otávio Lins"})");
     // Each at its own time: a time already taken would first ask for confirmation.
     int hora = 8;
     auto salvar = [&] {
         t.app.ag_salvar_agendamento(QStringLiteral("01/04/2025"), QStringLiteral("%1:00").arg(hora++), QString());
-        t.alertas();
+        return t.alertas();
     };
-    // Nobody chosen anywhere: the folder sem_nome gets a record holding only the list.
-    salvar();
-    const auto sem_nome = core::ler_objeto_json(t.base.em(QStringLiteral("dados_local/pacientes/sem_nome/ficha.json")));
-    ASSERT_TRUE(sem_nome);
-    EXPECT_EQ(sem_nome->size(), 1u);
-    EXPECT_EQ((*sem_nome)["agendamentos"].size(), 1u);
+    auto voltar_a_agenda = [&] {
+        t.app.mudar_tela(QStringLiteral("cadastrospage"));
+        t.app.mudar_tela(kTela);
+    };
+    auto consultas = [&](const char* slug) {
+        const auto f = core::ler_objeto_json(t.base.em(QStringLiteral("dados_local/pacientes/%1/ficha.json").arg(QString::fromLatin1(slug))));
+        return f && f->contains("agendamentos") ? (*f)["agendamentos"].size() : 0u;
+    };
+    const QStringList recusa{QStringLiteral("Agenda: Selecione um paciente antes.")};
+    const QStringList salvo{QStringLiteral("Agenda: Agendamento salvo no prontuário do paciente.")};
 
+    // Nobody chosen anywhere: nothing is booked, no folder made.
+    EXPECT_EQ(salvar(), recusa);
+    EXPECT_FALSE(t.base.existe(QStringLiteral("dados_local/pacientes/sem_nome")));
+
+    // The chart's patient, then the registry's, shown when the agenda comes into view.
     t.app._odo_paciente_atual = QStringLiteral("odo");
-    salvar();
-    EXPECT_TRUE(t.base.existe(QStringLiteral("dados_local/pacientes/odo/ficha.json")));
+    voltar_a_agenda();
+    EXPECT_EQ(t.texto("ag_lbl_sel"), QStringLiteral("Paciente selecionado: Otávio Lins"));
     t.app._cad_paciente_sel = QStringLiteral("cad");
-    salvar();  // the registry's choice comes before the current patient
-    EXPECT_TRUE(t.base.existe(QStringLiteral("dados_local/pacientes/cad/ficha.json")));
-    t.app._ag_paciente_sel = QStringLiteral("ag");
-    salvar();
-    EXPECT_TRUE(t.base.existe(QStringLiteral("dados_local/pacientes/ag/ficha.json")));
-    EXPECT_EQ(core::ler_objeto_json(t.base.em(QStringLiteral("dados_local/pacientes/cad/ficha.json")))->at("agendamentos").size(), 1u);
+    voltar_a_agenda();
+    EXPECT_EQ(t.texto("ag_lbl_sel"), QStringLiteral("Paciente selecionado: Carla Dias"));
+    EXPECT_TRUE(t.wid("ag_btn_abrir")->isEnabled());
+    EXPECT_EQ(salvar(), salvo);
+    EXPECT_EQ(consultas("cad"), 1u);
+    // A patient taken from the registry follows the registry.
+    t.app._cad_paciente_sel = QStringLiteral("cad2");
+    voltar_a_agenda();
+    EXPECT_EQ(t.texto("ag_lbl_sel"), QStringLiteral("Paciente selecionado: Davi Rocha"));
+    // One chosen on the agenda stays, whatever the registry chooses next.
+    t.app._ag_select_paciente(QStringLiteral("odo"));
+    t.app._cad_paciente_sel = QStringLiteral("cad");
+    voltar_a_agenda();
+    EXPECT_EQ(t.texto("ag_lbl_sel"), QStringLiteral("Paciente selecionado: Otávio Lins"));
+    EXPECT_EQ(salvar(), salvo);
+    EXPECT_EQ(consultas("odo"), 1u);
+
+    // A search chooses nobody (the week's booking into a patient the label did not show).
+    t.app.ag_buscar_paciente(QStringLiteral("cad"));
+    EXPECT_EQ(t.texto("ag_lbl_sel"), QStringLiteral("Paciente selecionado: —"));
+    EXPECT_EQ(salvar(), recusa);
+    // Coming back does not bring the registry's patient back either: the search asked for a choice.
+    voltar_a_agenda();
+    EXPECT_EQ(t.texto("ag_lbl_sel"), QStringLiteral("Paciente selecionado: —"));
+    EXPECT_EQ(salvar(), recusa);
+    EXPECT_EQ(consultas("cad"), 1u);
+    EXPECT_EQ(consultas("odo"), 1u);
 
     // A listed folder whose name is no clean slug gets the appointment in its own record.
     QDir().mkpath(t.base.em(QStringLiteral("dados_local/pacientes/José (2)")));
-    t.app._ag_paciente_sel = QStringLiteral("José (2)");
-    salvar();
+    t.app._ag_select_paciente(QStringLiteral("José (2)"));
+    EXPECT_EQ(salvar(), salvo);
     EXPECT_TRUE(t.base.existe(QStringLiteral("dados_local/pacientes/José (2)/ficha.json")));
 }
 
@@ -278,30 +314,44 @@ TEST(AgendaTela, BuscaESelecaoDoPaciente) {
     for (const char* p : {"maria_jose_santos", "Bruno", "jose_maria", "carla"})
         QDir().mkpath(t.base.em(QStringLiteral("dados_local/pacientes/") + QString::fromLatin1(p)));
     t.base.escrever(QStringLiteral("dados_local/pacientes/solto.txt"), "x");
+    // Two namesakes, told apart by their birth date.
+    t.base.escrever(QStringLiteral("dados_local/pacientes/jose_silva/ficha.json"),
+                    R"({"nome": "José Silva", "nascimento": "01/02/1990"})");
+    t.base.escrever(QStringLiteral("dados_local/pacientes/jose_silva_2/ficha.json"),
+                    R"({"nome": "José Silva", "nascimento": "03/04/2011"})");
     QWidget* lista = t.wid("ag_lista_pacientes");
     QWidget* abrir = t.wid("ag_btn_abrir");
     ASSERT_TRUE(lista && abrir);
     EXPECT_FALSE(abrir->isEnabled());
 
+    // Names, not folders: a folder without a record by its title form.
     t.app.ag_buscar_paciente(QStringLiteral("   "));
-    EXPECT_EQ(AppTeste::textos(lista), (QStringList{QStringLiteral("Bruno"), QStringLiteral("carla"),
-                                                    QStringLiteral("jose_maria"), QStringLiteral("maria_jose_santos")}));
+    EXPECT_EQ(AppTeste::textos(lista),
+              (QStringList{QStringLiteral("Bruno"), QStringLiteral("Carla"), QStringLiteral("Jose Maria"),
+                           QStringLiteral("José Silva — nasc. 01/02/1990"), QStringLiteral("José Silva — nasc. 03/04/2011"),
+                           QStringLiteral("Maria Jose Santos")}));
     // Enter in the search input runs the same search with what was typed.
-    t.campo("ag_inp_busca")->setText(QStringLiteral("Maria José"));
+    t.campo("ag_inp_busca")->setText(QStringLiteral("José Silva"));
     QTest::keyClick(t.campo("ag_inp_busca"), Qt::Key_Return);
-    EXPECT_EQ(AppTeste::textos(lista), QStringList{QStringLiteral("maria_jose_santos")});
+    ASSERT_EQ(AppTeste::filhos(lista).size(), 2);
 
-    QTest::mouseClick(AppTeste::filhos(lista).at(0), Qt::LeftButton);
-    EXPECT_EQ(t.app._ag_paciente_sel, QStringLiteral("maria_jose_santos"));
-    EXPECT_EQ(t.texto("ag_lbl_sel"), QStringLiteral("Paciente selecionado: maria_jose_santos"));
+    // The second namesake is the one chosen, and the one shown.
+    QTest::mouseClick(AppTeste::filhos(lista).at(1), Qt::LeftButton);
+    EXPECT_EQ(t.app._ag_paciente_sel, QStringLiteral("jose_silva_2"));
+    EXPECT_EQ(t.texto("ag_lbl_sel"), QStringLiteral("Paciente selecionado: José Silva — nasc. 03/04/2011"));
     EXPECT_TRUE(abrir->isEnabled());
+    EXPECT_TRUE(t.wid("ag_btn_abrir_ficha")->isEnabled());
 
-    // A new search resets the label only.
+    // A new search chooses nobody; one that finds nobody says so.
     t.app.ag_buscar_paciente(QStringLiteral("carla"));
     EXPECT_EQ(t.texto("ag_lbl_sel"), QStringLiteral("Paciente selecionado: —"));
-    EXPECT_EQ(t.app._ag_paciente_sel, QStringLiteral("maria_jose_santos"));
-    EXPECT_TRUE(abrir->isEnabled());
+    EXPECT_TRUE(t.app._ag_paciente_sel.isEmpty());
+    EXPECT_FALSE(abrir->isEnabled());
+    EXPECT_TRUE(t.alertas().isEmpty());
+    t.app.ag_buscar_paciente(QStringLiteral("Xisto"));
+    EXPECT_EQ(t.alertas(), QStringList{QStringLiteral("Agenda: Nenhum paciente encontrado para “Xisto”.")});
 
+    t.app._ag_select_paciente(QStringLiteral("carla"));
     t.app.ag_limpar_selecao();
     EXPECT_TRUE(t.app._ag_paciente_sel.isEmpty());
     EXPECT_FALSE(abrir->isEnabled());
@@ -395,7 +445,7 @@ TEST(AgendaTela, DiaListaTodosOsPacientesEOMesMarcaOsDias) {
     QListWidget* l = t.lista_dia();
     QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(1)).center());
     EXPECT_EQ(t.app._ag_paciente_sel, QStringLiteral("ana"));
-    EXPECT_EQ(t.texto("ag_lbl_sel"), QStringLiteral("Paciente selecionado: ana"));
+    EXPECT_EQ(t.texto("ag_lbl_sel"), QStringLiteral("Paciente selecionado: Ana Sá"));
     EXPECT_TRUE(t.wid("ag_btn_abrir")->isEnabled());
     // The keyboard does the same: Enter on the current row.
     l->setCurrentRow(0);
@@ -576,7 +626,7 @@ TEST(AgendaTela, LeitorDeTelaNaLinhaEscolheOPaciente) {
     ASSERT_FALSE(acoes.isEmpty());
     linha->actionInterface()->doAction(acoes.first());
     EXPECT_EQ(t.app._ag_paciente_sel, QStringLiteral("ana"));
-    EXPECT_EQ(t.texto("ag_lbl_sel"), QStringLiteral("Paciente selecionado: ana"));
+    EXPECT_EQ(t.texto("ag_lbl_sel"), QStringLiteral("Paciente selecionado: Ana Sá"));
     EXPECT_TRUE(t.wid("ag_btn_remarcar")->isEnabled());
 }
 
