@@ -2,6 +2,9 @@
 
 #include "apoio_odonto.h"
 
+#include <QApplication>
+#include <QMenu>
+
 #include "clinica_desktop/widgets/rotulo_nome.h"
 
 #include <QApplication>
@@ -176,6 +179,20 @@ TEST(ListaMarcacoes, ExcluirELimpar) {
     EXPECT_TRUE(o.linhas().isEmpty());
 }
 
+namespace {
+// The text of the message popup that is open, which is then closed; empty when none is.
+QString texto_do_aviso() {
+    QString texto;
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->objectName() != QLatin1String("popup_mensagem") || !w->isVisible()) continue;
+        if (auto* l = w->findChild<QLabel*>(QStringLiteral("popup_msg"))) texto = l->text();
+        w->close();
+    }
+    apoio::esperar(1);
+    return texto;
+}
+}  // namespace
+
 TEST(PacienteOdonto, BuscaPorSlugEmOrdemSemCaixa) {
     Odonto o;
     for (const char* p : {"maria_souza", "ana_maria", "jose_silva", "sem_nome", "Zeca"})
@@ -195,8 +212,8 @@ TEST(PacienteOdonto, BuscaPorSlugEmOrdemSemCaixa) {
     const Caso casos[] = {
         {QStringLiteral("beto"), QStringLiteral("[ODO] Buscar termo='beto' (slug='beto')"),
          QStringLiteral("beto_lima"), QStringLiteral("Paciente atual: Beto Lima")},
-        // Case-insensitive order of folders; the slug may stand anywhere in the name.
-        {QStringLiteral("Maria"), QStringLiteral("[ODO] Buscar termo='Maria' (slug='maria')"),
+        // The slug may stand anywhere in the folder's name.
+        {QStringLiteral("ana_m"), QStringLiteral("[ODO] Buscar termo='ana_m' (slug='ana_m')"),
          QStringLiteral("ana_maria"), QStringLiteral("Paciente atual: Ana Maria")},
         {QStringLiteral("  souza "), QStringLiteral("[ODO] Buscar termo='souza' (slug='souza')"),
          QStringLiteral("maria_souza"), QStringLiteral("Paciente atual: Maria Souza")},
@@ -221,9 +238,11 @@ TEST(PacienteOdonto, BuscaPorSlugEmOrdemSemCaixa) {
             EXPECT_TRUE(saida.contains(QStringLiteral("[ODO] paciente ativo: ") + c.paciente)) << saida.toStdString();
             EXPECT_EQ(o.app->paciente_ativo, c.paciente);
         }
-        if (c.paciente == QLatin1String("ana_maria")) {
-            EXPECT_TRUE(saida.contains(QStringLiteral("[ODO] erro lendo ficha.json: "))) << saida.toStdString();
-        }
+        // A search that finds nobody says so; an empty one is no search.
+        if (c.termo.trimmed() == QLatin1String("zeca"))
+            EXPECT_EQ(texto_do_aviso(), QStringLiteral("Nenhum paciente encontrado para “zeca”."));
+        else
+            EXPECT_EQ(texto_do_aviso(), QString());
     }
     // A failed search keeps the app-wide patient.
     EXPECT_EQ(o.app->paciente_ativo, QStringLiteral("jose_silva"));
@@ -231,6 +250,52 @@ TEST(PacienteOdonto, BuscaPorSlugEmOrdemSemCaixa) {
     o.w<QLineEdit>("odo_busca_nome")->setText(QStringLiteral("ana"));
     o.app->odonto_buscar_paciente(QStringLiteral("souza"));
     EXPECT_EQ(o.app->_odo_paciente_atual, QStringLiteral("maria_souza"));
+
+    // Several folders match: none is taken; the user chooses from their names, in the
+    // folders' case-insensitive order.
+    o.app->odonto_buscar_paciente(QStringLiteral("Maria"));
+    EXPECT_TRUE(o.app->_odo_paciente_atual.isEmpty());
+    EXPECT_EQ(o.w<QLabel>("odo_paciente_atual")->text(), QStringLiteral("Paciente atual: —"));
+    QMenu* menu = o.app->tela(o.tela)->findChild<QMenu*>(QStringLiteral("odo_menu_pacientes"));
+    ASSERT_TRUE(menu);
+    QStringList opcoes;
+    for (QAction* a : menu->actions()) opcoes << a->text();
+    EXPECT_EQ(opcoes, (QStringList{QStringLiteral("Ana Maria"), QStringLiteral("Maria Souza")}));
+    menu->actions().at(1)->trigger();
+    EXPECT_EQ(o.app->_odo_paciente_atual, QStringLiteral("maria_souza"));
+    EXPECT_EQ(o.w<QLabel>("odo_paciente_atual")->text(), QStringLiteral("Paciente atual: Maria Souza"));
+    menu->close();
+}
+
+// The week's wrong-patient path: a child chosen in the registry is shown by the chart when it
+// comes into view; a search that finds nobody clears the patient and her annotations; a save
+// without a patient shown writes nothing anywhere.
+TEST(PacienteOdonto, SoSalvaNoPacienteQueMostra) {
+    Odonto o;
+    o.base.escrever(QStringLiteral("dados_local/pacientes/ana_sa/ficha.json"), R"({"nome": "Ana Sá", "nascimento": "01/02/2019"})");
+    o.app->mudar_tela(QStringLiteral("cadastrospage"));
+    o.app->cad_selecionar_paciente(QStringLiteral("ana_sa"));
+    o.app->mudar_tela(o.tela);
+    EXPECT_EQ(o.w<QLabel>("odo_paciente_atual")->text(), QStringLiteral("Paciente atual: Ana Sá"));
+    EXPECT_EQ(o.app->_odo_paciente_atual, QStringLiteral("ana_sa"));
+    o.anotar(QStringLiteral("11"), QStringLiteral("cárie"));
+
+    o.app->odonto_buscar_paciente(QStringLiteral("Fulano de Tal"));
+    EXPECT_EQ(texto_do_aviso(), QStringLiteral("Nenhum paciente encontrado para “Fulano de Tal”."));
+    EXPECT_EQ(o.w<QLabel>("odo_paciente_atual")->text(), QStringLiteral("Paciente atual: —"));
+    EXPECT_TRUE(o.app->marcacoes.empty());
+    EXPECT_TRUE(o.linhas().isEmpty());
+
+    o.anotar(QStringLiteral("36"), QStringLiteral("canal"));
+    o.w<QPushButton>("btn_odo_salvar")->click();
+    EXPECT_EQ(texto_do_aviso(), QStringLiteral("Selecione um paciente antes de salvar o odontograma."));
+    EXPECT_TRUE(storage::list_jsons(o.base.em(QStringLiteral("dados_local/pacientes/ana_sa/odontograma"))).isEmpty());
+    EXPECT_FALSE(o.base.existe(QStringLiteral("dados_local/pacientes/sem_nome")));
+    // Coming back to the chart does not bring the registry's patient back over the search.
+    o.app->mudar_tela(QStringLiteral("cadastrospage"));
+    o.app->mudar_tela(o.tela);
+    EXPECT_EQ(o.w<QLabel>("odo_paciente_atual")->text(), QStringLiteral("Paciente atual: —"));
+    EXPECT_EQ(o.app->marcacoes.size(), 1u);
 }
 
 TEST(PacienteOdonto, TrocarDePacienteLimpaOMapa) {
@@ -254,8 +319,8 @@ TEST(PacienteOdonto, TrocarDePacienteLimpaOMapa) {
     EXPECT_TRUE(o.linhas().isEmpty());
     EXPECT_EQ(o.app->mapa_modo, QStringLiteral("infantil"));
     EXPECT_EQ(o.w<QLabel>("odo_paciente_atual")->text(), QStringLiteral("Paciente atual: Bia"));
-    // Reading the name created the patient's folder.
-    EXPECT_TRUE(o.base.existe(QStringLiteral("dados_local/pacientes/bia")));
+    // Showing the name creates nothing.
+    EXPECT_FALSE(o.base.existe(QStringLiteral("dados_local/pacientes/bia")));
 }
 
 TEST(PacienteOdonto, AbrirPasta) {

@@ -30,7 +30,16 @@ TEST(SalvarOdonto, GravaOParEMostraOsMarcadores) {
     o.anotar(QStringLiteral("36"), QStringLiteral("Canal"));
     o.app->toggle_hotspots(false);
 
-    // No patient chosen: the folder sem_nome.
+    // No patient chosen: nothing is saved, anywhere.
+    o.w<QPushButton>("btn_odo_salvar")->click();
+    EXPECT_FALSE(o.base.existe(QStringLiteral("dados_local/pacientes/sem_nome")));
+    EXPECT_EQ(o.app->marcacoes.size(), 2u);
+    QWidget* recusa = o.app->janela()->findChild<QWidget*>(QStringLiteral("popup_mensagem"));
+    ASSERT_TRUE(recusa);
+    delete recusa;
+
+    o.app->_odo_paciente_atual = QStringLiteral("sem_nome");
+    o.app->_odo_paciente_mostrado = QStringLiteral("sem_nome");
     testing::internal::CaptureStdout();
     o.w<QPushButton>("btn_odo_salvar")->click();
     const QString saida = QString::fromStdString(testing::internal::GetCapturedStdout());
@@ -113,6 +122,7 @@ TEST(SalvarOdonto, SalvoECarregadoFicaIgual) {
 
 TEST(SalvarOdonto, PastaQueNaoAceitaGravar) {
     Odonto o;
+    o.app->odonto_selecionar_paciente(QStringLiteral("sem_nome"));
     o.anotar(QStringLiteral("11"), QStringLiteral("a"));
     // A file where the chart folder should be.
     o.base.escrever(QStringLiteral("dados_local/pacientes/sem_nome/odontograma"), "x");
@@ -133,6 +143,7 @@ TEST(SalvarOdonto, PastaQueNaoAceitaGravar) {
 // picture is kept either, nothing says it was, and the markers stay as the user had them.
 TEST(SalvarOdonto, RegistroQueNaoPodeSerGravado) {
     Odonto o;
+    o.app->odonto_selecionar_paciente(QStringLiteral("sem_nome"));
     o.anotar(QStringLiteral("11"), QStringLiteral("a"));
     o.app->toggle_hotspots(false);
     const apoio::RelogioFixo relogio(QDateTime(QDate(2025, 3, 14), QTime(9, 30, 0)));
@@ -187,6 +198,7 @@ TEST(CarregarOdonto, RegistrosRuinsOuIncompletos) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         Odonto o;
+        o.app->odonto_selecionar_paciente(QStringLiteral("sem_nome"));
         o.anotar(QStringLiteral("11"), QStringLiteral("antes"));
         o.app->snapshot_hide_points = true;
         const QString caminho = o.base.em(QStringLiteral("%1.json").arg(QLatin1String(c.nome)));
