@@ -3,6 +3,7 @@
 
 #include "../agenda/tela_teste.h"
 #include "acessivel.h"
+#include "clinica_desktop/core/storage.h"
 
 #include <QApplication>
 #include <QDir>
@@ -39,23 +40,23 @@ TEST(CadastrosTela, BuscaPelosCamposESelecaoListaAtendimentos) {
     // Enter in the name input searches; both queries empty list every folder.
     QTest::keyClick(t.campo("inp_nome_busca"), Qt::Key_Return);
     EXPECT_EQ(AppTeste::textos(t.wid("lista_pacientes")),
-              (QStringList{QStringLiteral("Ana"), QStringLiteral("jose_maria"), QStringLiteral("maria_jose_santos")}));
+              (QStringList{QStringLiteral("Ana"), QStringLiteral("Jose Maria"), QStringLiteral("Maria Jose Santos")}));
     t.campo("inp_nome_busca")->setText(QStringLiteral("Maria José"));
     QTest::mouseClick(t.app.w<QPushButton>(kTela, QStringLiteral("btn_buscar")), Qt::LeftButton);
-    EXPECT_EQ(AppTeste::textos(t.wid("lista_pacientes")), QStringList{QStringLiteral("maria_jose_santos")});
+    EXPECT_EQ(AppTeste::textos(t.wid("lista_pacientes")), QStringList{QStringLiteral("Maria Jose Santos")});
     t.campo("inp_nome_busca")->clear();
     // The CPF is matched on its digits, with or without punctuation on either side.
     t.campo("inp_cpf_busca")->setText(QStringLiteral("12345678900 "));
     t.app.cad_atualizar_lista();
     EXPECT_EQ(AppTeste::textos(t.wid("lista_pacientes")),
-              (QStringList{QStringLiteral("Ana"), QStringLiteral("jose_maria"), QStringLiteral("maria_jose_santos")}));
+              (QStringList{QStringLiteral("Ana"), QStringLiteral("Jose Maria"), QStringLiteral("Maria Jose Santos")}));
 
     t.campo("inp_cpf_busca")->clear();
     t.app.cad_buscar();
     QTest::mouseClick(t.botao("lista_pacientes", 2), Qt::LeftButton);
     EXPECT_EQ(t.app._cad_paciente_sel, QStringLiteral("maria_jose_santos"));
     EXPECT_TRUE(t.app._ag_paciente_sel.isEmpty());
-    EXPECT_EQ(t.texto("lbl_paciente_selecionado"), QStringLiteral("Paciente selecionado: maria_jose_santos"));
+    EXPECT_EQ(t.texto("lbl_paciente_selecionado"), QStringLiteral("Paciente selecionado: Maria Jose Santos"));
     // Upper-case names sort first, as the store lists them.
     EXPECT_EQ(AppTeste::textos(t.wid("lista_jsons")),
               (QStringList{QStringLiteral("Atendimento 01/06/25"), QStringLiteral("Atendimento 14/03/25")}));
@@ -79,6 +80,8 @@ TEST(CadastrosTela, ListaLongaSoCriaAsEntradasVisiveisEAlcancaTodasPeloTeclado) 
         QDir().mkpath(t.base.em(t.pac(QStringLiteral("p%1").arg(i, 3, 10, QLatin1Char('0')))));
     const QString longo = QStringLiteral("zuleica_maria_da_conceicao_albuquerque_de_vasconcelos");
     QDir().mkpath(t.base.em(t.pac(longo)));
+    // A folder without a record is listed by its name's title form.
+    const QString longo_mostrado = storage::titulo_slug(longo);
     t.app.mudar_tela(kTela);
     t.app.janela()->resize(1000, 700);
     t.app.janela()->show();
@@ -91,12 +94,12 @@ TEST(CadastrosTela, ListaLongaSoCriaAsEntradasVisiveisEAlcancaTodasPeloTeclado) 
     // list's height kept for the scroll bar.
     ASSERT_FALSE(botoes.isEmpty());
     EXPECT_LT(botoes.size(), 40);
-    EXPECT_EQ(botoes.first()->text(), QStringLiteral("p000"));
+    EXPECT_EQ(botoes.first()->text(), QStringLiteral("P000"));
     EXPECT_EQ(botoes.first()->height(), 36);
     EXPECT_EQ(botoes.first()->property("item_lista").toString(), QStringLiteral("paciente"));
     EXPECT_GE(lista->height(), n * 36);
     // The column is as wide as the longest name's button, as it was with every button in it.
-    EXPECT_GE(lista->width(), botoes.first()->fontMetrics().horizontalAdvance(longo));
+    EXPECT_GE(lista->width(), botoes.first()->fontMetrics().horizontalAdvance(longo_mostrado));
 
     // End, then Up: the focus reaches the last entries, which come into view, named by
     // their text for a screen reader.
@@ -104,24 +107,24 @@ TEST(CadastrosTela, ListaLongaSoCriaAsEntradasVisiveisEAlcancaTodasPeloTeclado) 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
     auto* foco = qobject_cast<QPushButton*>(QApplication::focusWidget());
     ASSERT_TRUE(foco);
-    EXPECT_EQ(foco->text(), longo);
+    EXPECT_EQ(foco->text(), longo_mostrado);
     QTest::keyClick(foco, Qt::Key_Up);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     foco = qobject_cast<QPushButton*>(QApplication::focusWidget());
     ASSERT_TRUE(foco);
-    EXPECT_EQ(foco->text(), QStringLiteral("p398"));
-    EXPECT_EQ(apoio::nome_acessivel(foco), QStringLiteral("p398"));
+    EXPECT_EQ(foco->text(), QStringLiteral("P398"));
+    EXPECT_EQ(apoio::nome_acessivel(foco), QStringLiteral("P398"));
     EXPECT_TRUE(foco->isVisible());
     EXPECT_LT(AppTeste::filhos(lista).size(), 40);
     // Tab goes on to the next entry; space chooses it.
     QTest::keyClick(foco, Qt::Key_Tab);
     foco = qobject_cast<QPushButton*>(QApplication::focusWidget());
     ASSERT_TRUE(foco);
-    EXPECT_EQ(foco->text(), QStringLiteral("p399"));
+    EXPECT_EQ(foco->text(), QStringLiteral("P399"));
     QTest::keyClick(foco, Qt::Key_Space);
     EXPECT_EQ(t.app._cad_paciente_sel, QStringLiteral("p399"));
     QTest::keyClick(foco, Qt::Key_Down);
-    EXPECT_EQ(qobject_cast<QPushButton*>(QApplication::focusWidget())->text(), longo);
+    EXPECT_EQ(qobject_cast<QPushButton*>(QApplication::focusWidget())->text(), longo_mostrado);
 
     // A new search starts again at the top with the entries it found.
     t.campo("inp_nome_busca")->setText(QStringLiteral("p01"));
@@ -130,7 +133,7 @@ TEST(CadastrosTela, ListaLongaSoCriaAsEntradasVisiveisEAlcancaTodasPeloTeclado) 
     ASSERT_FALSE(achados.isEmpty());
     EXPECT_LE(achados.size(), 10);
     for (qsizetype k = 0; k < achados.size(); ++k)
-        EXPECT_EQ(achados.at(k), QStringLiteral("p01%1").arg(k));
+        EXPECT_EQ(achados.at(k), QStringLiteral("P01%1").arg(k));
     QTest::mouseClick(AppTeste::filhos(lista).at(3), Qt::LeftButton);
     EXPECT_EQ(t.app._cad_paciente_sel, QStringLiteral("p013"));
 }
@@ -342,3 +345,37 @@ TEST(CadastrosTela, SemPngUsaOOdontogramaDaTelaOuAvisa) {
 }
 
 }  // namespace
+
+// Two patients with one name: the list (filled as soon as the registry is shown) tells them
+// apart by birth date, the label names the one chosen, and "Abrir ficha" opens that one's
+// record on the form.
+TEST(CadastrosTela, HomonimosSeDistinguemEAbremASuaFicha) {
+    Cadastros t;
+    t.base.escrever(t.pac("jose_silva/ficha.json"), R"({"nome": "José Silva", "nascimento": "01/02/1990", "telefone": "1111"})");
+    t.base.escrever(t.pac("jose_silva_2/ficha.json"), R"({"nome": "José Silva", "nascimento": "03/04/2011", "telefone": "2222"})");
+    t.base.escrever(t.pac("ana/ficha.json"), R"({"nome": "Ana Sá", "cpf": "529.982.247-25"})");
+    t.app.mudar_tela(QStringLiteral("fichapage"));
+    t.app.mudar_tela(kTela);
+    EXPECT_EQ(AppTeste::textos(t.wid("lista_pacientes")),
+              (QStringList{QStringLiteral("Ana Sá"), QStringLiteral("José Silva — nasc. 01/02/1990"),
+                           QStringLiteral("José Silva — nasc. 03/04/2011")}));
+    auto* abrir = t.app.w<QPushButton>(kTela, QStringLiteral("btn_cad_abrir_ficha"));
+    ASSERT_TRUE(abrir);
+    EXPECT_FALSE(abrir->isEnabled());
+    QTest::mouseClick(t.botao("lista_pacientes", 2), Qt::LeftButton);
+    EXPECT_EQ(t.app._cad_paciente_sel, QStringLiteral("jose_silva_2"));
+    EXPECT_EQ(t.texto("lbl_paciente_selecionado"), QStringLiteral("Paciente selecionado: José Silva — nasc. 03/04/2011"));
+    ASSERT_TRUE(abrir->isEnabled());
+    QTest::mouseClick(abrir, Qt::LeftButton);
+    EXPECT_EQ(t.app.tela_atual(), QStringLiteral("fichapage"));
+    EXPECT_EQ(t.app.w<QLineEdit>(QStringLiteral("fichapage"), QStringLiteral("inp_telefone"))->text(), QStringLiteral("2222"));
+    EXPECT_EQ(t.app.w<QLabel>(QStringLiteral("fichapage"), QStringLiteral("lbl_ficha_aberta"))->text(),
+              QStringLiteral("Ficha de José Silva — nasc. 03/04/2011"));
+    // A search typed stays as it was when the registry is shown again.
+    t.app.mudar_tela(kTela);
+    t.campo("inp_nome_busca")->setText(QStringLiteral("ana"));
+    t.app.cad_buscar();
+    t.app.mudar_tela(QStringLiteral("fichapage"));
+    t.app.mudar_tela(kTela);
+    EXPECT_EQ(AppTeste::textos(t.wid("lista_pacientes")), QStringList{QStringLiteral("Ana Sá")});
+}

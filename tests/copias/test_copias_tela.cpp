@@ -159,8 +159,9 @@ TEST(TelasCopias, SalvarComOutroComputadorAlterando) {
         }
     });
     while (!QFile::exists(trava)) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    t.app.mudar_tela(QStringLiteral("fichapage"));
-    t.app.w<QLineEdit>(QStringLiteral("fichapage"), QStringLiteral("inp_nome"))->setText(QStringLiteral("Ana Souza"));
+    // Her record opened from the registry, so the save goes into it.
+    t.app.cad_selecionar_paciente(QStringLiteral("ana_souza"));
+    t.app.abrir_ficha_paciente(QStringLiteral("cadastros"));
     ContaPinturas contador;
     t.app.janela()->installEventFilter(&contador);
     bool durante = false;
