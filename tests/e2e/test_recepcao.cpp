@@ -78,11 +78,12 @@ TEST(DiaDaRecepcao, DoPrimeiroInicioAoReinicio) {
     EXPECT_EQ(app.tela_atual(), QStringLiteral("fichapage"));
     EXPECT_TRUE(p.ler(QStringLiteral("dados_local/config/app_prefs.json")).contains(QStringLiteral("\"ambiente\": \"recepcao\"")));
 
-    // 2. Three patients from the form; the last two share one folder.
+    // 2. Three patients from the form; the third is the second again, typed anew: the form
+    // offers his record, opens it under what was typed, and the save updates it.
     const Paciente pacientes[] = {
-        {"Ana Beatriz Conceição", "123.456.789-00", "(11) 98888-1111", "ana@exemplo.com", "Rua das Flores, 10", "01/02/1990"},
-        {"José da Silva", "987.654.321-00", "(11) 97777-2222", "jose@exemplo.com", "Av. Brasil, 200", "15/08/1975"},
-        {"JOSE DA SILVA", "987.654.321-00", "(11) 96666-3333", "jose.silva@exemplo.com", "Av. Brasil, 200", "15/08/1975"},
+        {"Ana Beatriz Conceição", "529.982.247-25", "(11) 98888-1111", "ana@exemplo.com", "Rua das Flores, 10", "01/02/1990"},
+        {"José da Silva", "111.444.777-35", "(11) 97777-2222", "jose@exemplo.com", "Av. Brasil, 200", "15/08/1975"},
+        {"JOSE DA SILVA", "111.444.777-35", "(11) 96666-3333", "jose.silva@exemplo.com", "Av. Brasil, 200", "15/08/1975"},
     };
     int i = 0;
     for (const Paciente& pac : pacientes) {
@@ -95,6 +96,14 @@ TEST(DiaDaRecepcao, DoPrimeiroInicioAoReinicio) {
         p.digitar(tela, QStringLiteral("inp_nascimento"), QString::fromUtf8(pac.nascimento));
         p.capturar(QStringLiteral("02_ficha_%1").arg(++i));
         p.clicar(tela, QStringLiteral("btn_salvar_ficha"));
+        if (i == 3) {
+            QWidget* pergunta = janela_visivel(QStringLiteral("ficha_popup_homonimo"));
+            ASSERT_NE(pergunta, nullptr);
+            p.capturar(QStringLiteral("02_ficha_homonimo"));
+            p.clicar(pergunta->findChild<QWidget*>(QStringLiteral("btn_escolha_1")));
+            ASSERT_TRUE(p.esperar_ate([] { return !janela_visivel(QStringLiteral("ficha_popup_homonimo")); }, 2000));
+            p.clicar(tela, QStringLiteral("btn_salvar_ficha"));
+        }
         EXPECT_TRUE(p.texto_popup().contains(QStringLiteral("Paciente salvo com sucesso"))) << p.texto_popup().toStdString();
         p.capturar(QStringLiteral("03_ficha_salva_%1").arg(i));
         p.fechar_popup();
@@ -113,8 +122,8 @@ TEST(DiaDaRecepcao, DoPrimeiroInicioAoReinicio) {
     p.digitar(ag, QStringLiteral("ag_inp_busca"), QStringLiteral("jose"));
     p.clicar(ag, QStringLiteral("ag_btn_buscar"));
     QWidget* lista_ag = p.widget(ag, QStringLiteral("ag_lista_pacientes"));
-    EXPECT_EQ(textos_da_lista(lista_ag), QStringList{QStringLiteral("jose_da_silva")});
-    p.clicar(botao_da_lista(lista_ag, QStringLiteral("jose_da_silva")));
+    EXPECT_EQ(textos_da_lista(lista_ag), QStringList{QStringLiteral("JOSE DA SILVA")});
+    p.clicar(botao_da_lista(lista_ag, QStringLiteral("JOSE DA SILVA")));
     EXPECT_EQ(app._ag_paciente_sel, QStringLiteral("jose_da_silva"));
     p.clicar(ag, QStringLiteral("ag_btn_mes_prox"));
     const struct {
@@ -151,7 +160,7 @@ TEST(DiaDaRecepcao, DoPrimeiroInicioAoReinicio) {
     p.widget<QLineEdit>(ag, QStringLiteral("ag_inp_busca"))->clear();
     p.digitar(ag, QStringLiteral("ag_inp_busca"), QStringLiteral("ana"));
     p.clicar(ag, QStringLiteral("ag_btn_buscar"));
-    p.clicar(botao_da_lista(lista_ag, QStringLiteral("ana_beatriz_conceicao")));
+    p.clicar(botao_da_lista(lista_ag, QStringLiteral("Ana Beatriz Conceição")));
     p.clicar(ag, QStringLiteral("ag_dia_20"));
     p.digitar(ag, QStringLiteral("ag_inp_hh"), QStringLiteral("14"));
     p.digitar(ag, QStringLiteral("ag_inp_mm"), QStringLiteral("30"));
@@ -192,7 +201,7 @@ TEST(DiaDaRecepcao, DoPrimeiroInicioAoReinicio) {
     // The agenda of the patient lists both, by date.
     p.widget<QLineEdit>(ag, QStringLiteral("ag_inp_busca"))->clear();
     p.clicar(ag, QStringLiteral("ag_btn_buscar"));
-    p.clicar(botao_da_lista(lista_ag, QStringLiteral("jose_da_silva")));
+    p.clicar(botao_da_lista(lista_ag, QStringLiteral("JOSE DA SILVA")));
     p.clicar(ag, QStringLiteral("ag_btn_abrir"));
     QWidget* modal = janela_visivel(QStringLiteral("AgendaModal"));
     ASSERT_NE(modal, nullptr);
@@ -214,13 +223,13 @@ TEST(DiaDaRecepcao, DoPrimeiroInicioAoReinicio) {
     p.digitar(cad, QStringLiteral("inp_nome_busca"), QStringLiteral("Conceição"));
     p.clicar(cad, QStringLiteral("btn_buscar"));
     QWidget* lista_cad = p.widget(cad, QStringLiteral("lista_pacientes"));
-    EXPECT_EQ(textos_da_lista(lista_cad), QStringList{QStringLiteral("ana_beatriz_conceicao")});
+    EXPECT_EQ(textos_da_lista(lista_cad), QStringList{QStringLiteral("Ana Beatriz Conceição")});
     p.capturar(QStringLiteral("06_cadastros_nome"));
     p.digitar(cad, QStringLiteral("inp_nome_busca"), QString());
     p.widget<QLineEdit>(cad, QStringLiteral("inp_nome_busca"))->clear();
-    p.digitar(cad, QStringLiteral("inp_cpf_busca"), QStringLiteral(" 987.654.321-00 "));
+    p.digitar(cad, QStringLiteral("inp_cpf_busca"), QStringLiteral(" 111.444.777-35 "));
     p.clicar(cad, QStringLiteral("btn_buscar"));
-    EXPECT_EQ(textos_da_lista(lista_cad), QStringList{QStringLiteral("jose_da_silva")});
+    EXPECT_EQ(textos_da_lista(lista_cad), QStringList{QStringLiteral("JOSE DA SILVA")});
     p.capturar(QStringLiteral("07_cadastros_cpf"));
 
     // 5. The clinic's settings and logo.
@@ -267,7 +276,7 @@ TEST(DiaDaRecepcao, DoPrimeiroInicioAoReinicio) {
     p.clicar(QStringLiteral("menupage"), QStringLiteral("btn_menu_cadastros_rec"));
     p.clicar(cad, QStringLiteral("btn_atualizar"));
     EXPECT_EQ(textos_da_lista(p.widget(cad, QStringLiteral("lista_pacientes"))),
-              (QStringList{QStringLiteral("ana_beatriz_conceicao"), QStringLiteral("jose_da_silva")}));
+              (QStringList{QStringLiteral("Ana Beatriz Conceição"), QStringLiteral("JOSE DA SILVA")}));
     EXPECT_TRUE(p.widget<QLabel>(cad, QStringLiteral("ftr_clinica"))->text().contains(QStringLiteral("Clínica Sorriso Feliz")));
     p.capturar(QStringLiteral("92_cadastros_reabertos"));
 }
