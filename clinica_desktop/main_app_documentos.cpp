@@ -157,7 +157,7 @@ void MainApp::abrir_receituario(const QString& origem) {
     } catch (const std::exception& e) {
         comum::log_linha(QStringLiteral("[RECEITUÁRIO] Falha ao ler a ficha de %1: %2").arg(slug, erro_de(e)));
     }
-    auto* dialogo = new dialogos::DialogoReceituario(m_janela, nome, alertas);
+    auto* dialogo = new dialogos::DialogoReceituario(m_janela, nome, alertas, dados.responsavel);
     connect(dialogo, &dialogos::DialogoReceituario::confirmado, this,
             [this, slug, nome, titulo, dados](const std::vector<documentos_pdf::Medicamento>& itens, bool duas_vias) {
                 QString pdf;

@@ -12,7 +12,8 @@ namespace dialogos {
 using documentos_pdf::Medicamento;
 using documentos_pdf::Uso;
 
-DialogoReceituario::DialogoReceituario(QWidget* janela, const QString& nome, const QStringList& alertas)
+DialogoReceituario::DialogoReceituario(QWidget* janela, const QString& nome, const QStringList& alertas,
+                                       const pessoa::Responsavel& responsavel)
     : QDialog(janela, Qt::Dialog | Qt::FramelessWindowHint), m_ui(std::make_unique<Ui::DialogoReceituario>()),
       m_alertas(alertas) {
     m_ui->setupUi(this);
@@ -23,6 +24,9 @@ DialogoReceituario::DialogoReceituario(QWidget* janela, const QString& nome, con
     setFixedWidth(640);
     m_ui->popup_titulo->setText(windowTitle());
     m_ui->rec_lbl_paciente->setText(QStringLiteral("Paciente: %1").arg(nome));
+    if (!responsavel.nome.trimmed().isEmpty())
+        m_ui->rec_lbl_paciente->setText(QStringLiteral("Paciente: %1\nResponsável: %2")
+                                            .arg(nome, documentos_pdf::texto_do_responsavel(responsavel)));
     m_ui->rec_lbl_paciente->setAccessibleName(m_ui->rec_lbl_paciente->text());
     // The patient's alerts stay in sight while the prescription is written (the form would
     // cover the window's own alert line).

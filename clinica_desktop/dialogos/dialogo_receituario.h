@@ -31,8 +31,10 @@ class DialogoReceituario : public QDialog {
 
 public:
     // Object name `popup_receituario`; `nome` is the patient's name as shown, `alertas` the
-    // alerts of the patient's medical history.
-    DialogoReceituario(QWidget* janela, const QString& nome, const QStringList& alertas = {});
+    // alerts of the patient's medical history, `responsavel` (when it has a name) the guardian
+    // the prescription names.
+    DialogoReceituario(QWidget* janela, const QString& nome, const QStringList& alertas = {},
+                       const pessoa::Responsavel& responsavel = {});
     ~DialogoReceituario() override;
 
     void abrir();

@@ -293,7 +293,7 @@ TEST_F(DocumentosTela, DayListGoesToTheDataFoldersDocuments) {
     EXPECT_TRUE(t.contains(QString::fromUtf8("Clínica Sorriso")));
 }
 
-TEST_F(DocumentosTela, PrescriptionOfAMinorWithAPenicillinAlert) {
+TEST_F(DocumentosTela, DocumentsOfAMinorWithAPenicillinAlert) {
     base.escrever("dados_local/pacientes/ana_souza/ficha.json",
                   R"({"nome": "Ana Souza", "cpf": "", "telefone": "(19) 98888-0000", "email": "",
                       "endereco": "Rua das Flores, 12, Centro, Campinas/SP", "nascimento": "17/12/2014",
@@ -312,6 +312,8 @@ TEST_F(DocumentosTela, PrescriptionOfAMinorWithAPenicillinAlert) {
     auto* vias = d->findChild<QCheckBox*>("rec_chk_duas_vias");
     auto* adicionar = d->findChild<QPushButton*>("rec_btn_adicionar");
     ASSERT_TRUE(faixa && nome && lista && vias && adicionar);
+    EXPECT_EQ(d->findChild<QLabel*>("rec_lbl_paciente")->text(),
+              QString::fromUtf8("Paciente: Ana Souza\nResponsável: Carla Souza (mãe), CPF 123.456.789-09"));
     // The alert is on the form itself, and the form suggests no medicine.
     EXPECT_TRUE(faixa->isVisible());
     EXPECT_EQ(faixa->text(), QString::fromUtf8("⚠ Alertas: Alergia a medicamentos: Penicilina"));
@@ -369,4 +371,20 @@ TEST_F(DocumentosTela, PrescriptionOfAMinorWithAPenicillinAlert) {
                                  "Endereço: Rua das Flores, 12, Centro, Campinas/SP",
                                  "Responsável: Carla Souza (mãe), CPF 123.456.789-09", "3. Cefalexina 500 mg"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(esperado))) << esperado << "\n" << t.toStdString();
+
+    // The certificate's form and the budget name the guardian too; the guardian signs the budget.
+    app->abrir_atestado("odonto");
+    auto* at = dialogo("popup_atestado");
+    ASSERT_TRUE(at);
+    EXPECT_TRUE(at->findChild<QLabel*>("at_lbl_paciente")->text().endsWith(QString::fromUtf8("Responsável: Carla Souza (mãe), CPF 123.456.789-09")));
+    fechar_tudo();
+    app->paciente_ativo = "ana_souza";
+    app->adicionar_proc("Limpeza", 120.0);
+    app->gerar_orcamento_pdf();
+    const QString orc = pasta_docs("ana_souza") + "/orcamento_2026-12-16_1432.pdf";
+    EXPECT_EQ(abertos().value(1), orc);
+    const QString b = leitor_pdf::texto(orc).simplified();
+    for (const char* esperado : {"Responsável: Carla Souza (mãe), CPF 123.456.789-09", "Responsável (mãe)"})
+        EXPECT_TRUE(b.contains(QString::fromUtf8(esperado))) << esperado << "\n" << b.toStdString();
+    EXPECT_FALSE(b.contains(QString::fromUtf8("Paciente ou responsável")));
 }
