@@ -10,6 +10,15 @@ namespace {
 // word, without accents): "alergia", "alérgico", "reação", "hipersensibilidade"...
 const char* const kRaizesDeAlergia[] = {"alerg", "reac", "hipersensib", "intoleran", "anafila"};
 
+// Words of a medicine's name that say nothing of the medicine itself (salts, forms, links):
+// a medicine the table does not know is named in an alert by its other words.
+const char* const kPalavrasGenericas[] = {
+    "acido",   "cloridrato", "sulfato",  "fosfato",    "acetato",  "citrato",   "maleato",    "sodico",
+    "sodica",  "potassico",  "potassica", "dissodico", "calcico",  "gluconato", "bromidrato", "mesilato",
+    "pomada",  "creme",      "solucao",  "suspensao",  "xarope",   "gotas",     "comprimido", "comprimidos",
+    "capsula", "capsulas",   "spray",    "colutorio",  "enxaguatorio", "topico", "topica",   "injetavel",
+    "gel",     "oral",       "bucal",    "uso",        "com",      "sem",       "para"};
+
 // A family of classes named by one general word: an alert with the word and no class of the
 // family by name hits every class of it ("Alergia a anestésicos" hits both groups; "Alergia a
 // anestésicos: lidocaína" only the amides).
@@ -223,14 +232,50 @@ std::vector<std::pair<size_t, QString>> classes_da_linha(const QString& linha) {
     return r;
 }
 
+// A medicine line's own words: those before its first number, in their compared form,
+// without the generic ones and the short ones ("de", "da"). "Cloridrato de tramadol 50 mg"
+// gives "tramadol".
+QStringList palavras_proprias(const QString& linha) {
+    QStringList r;
+    for (const QString& p : normalizar(linha).split(u' ', Qt::SkipEmptyParts)) {
+        if (p.front().isDigit()) break;
+        if (p.size() < 4) continue;
+        bool generica = false;
+        for (const char* g : kPalavrasGenericas) generica = generica || p == QLatin1String(g);
+        if (!generica) r << p;
+    }
+    return r;
+}
+
+// The line as typed up to its first number: "Tramadol 50 mg" gives "Tramadol".
+QString nome_digitado(const QString& linha) {
+    const QString t = linha.simplified();
+    qsizetype fim = t.size();
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t[i].isDigit() && (i == 0 || t[i - 1] == u' ')) {
+            fim = i;
+            break;
+        }
+    }
+    return t.left(fim).trimmed();
+}
+
 }  // namespace
 
 std::optional<Achado> verificar(const QStringList& alertas, const QString& linha) {
     const auto da_linha = classes_da_linha(linha);
-    if (da_linha.empty()) return std::nullopt;
+    const QStringList proprias = da_linha.empty() ? palavras_proprias(linha) : QStringList();
     const auto& cs = classes();
     std::optional<Achado> aviso;
     for (const QString& alerta : alertas) {
+        // A medicine the table does not know, named by the allergy alert itself.
+        if (!proprias.isEmpty()) {
+            const QString t = com_espacos(alerta);
+            if (!fala_de_alergia(t)) continue;
+            for (const QString& p : proprias)
+                if (tem_termo(t, p)) return Achado{alerta.trimmed(), nome_digitado(linha), nullptr, nullptr, Gravidade::pergunta, true};
+            continue;
+        }
         const auto do_alerta = classes_do_alerta(alerta);
         for (const auto& [i, nome] : da_linha) {
             for (size_t j : do_alerta) {
@@ -252,9 +297,9 @@ QString pergunta(const Achado& a) {
     QString nome = a.nome;
     if (!nome.isEmpty()) nome[0] = nome[0].toUpper();
     QString s = QStringLiteral("Paciente com alerta: %1.\n").arg(alerta);
-    if (a.gravidade == Gravidade::aviso)
+    if (a.gravidade == Gravidade::aviso && a.classe && a.classe_alerta)
         s += QStringLiteral("%1 %2: pode haver reação cruzada com %3.\n").arg(nome, a.classe->frase, a.classe_alerta->rotulo);
-    else if (!a.nomeado_no_alerta)
+    else if (!a.nomeado_no_alerta && a.classe)
         s += QStringLiteral("%1 %2.\n").arg(nome, a.classe->frase);
     return s + (a.nomeado_no_alerta ? QStringLiteral("Incluir %1 mesmo assim?").arg(nome)
                                     : QStringLiteral("Incluir mesmo assim?"));

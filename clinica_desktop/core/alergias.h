@@ -43,14 +43,19 @@ enum class Gravidade {
 struct Achado {
     QString alerta;              // the alert line it hits, as the patient's alerts show it
     QString nome;                // the name found in the medicine line, as the table writes it
-    const Classe* classe;        // the medicine's class
-    const Classe* classe_alerta; // the class the alert names
+                                 // (as typed, for a medicine the table does not know)
+    const Classe* classe;        // the medicine's class; null for a medicine the table does
+                                 // not know that the alert names by name
+    const Classe* classe_alerta; // the class the alert names (null as above)
     Gravidade gravidade;
     bool nomeado_no_alerta;      // the alert names this very medicine
 };
 
 // The first thing the medicine line (`linha`, as typed: "Amoxicilina 500 mg") hits among
-// the alerts, a question before a warning; nothing when it is clear.
+// the alerts, a question before a warning; nothing when it is clear. Besides the table, an
+// allergy alert that names the medicine itself ("Alergia a medicamentos: tramadol" for
+// "Cloridrato de tramadol 50 mg") asks as well: the medicine's name is the words before its
+// first number, less the words of salts and forms ("cloridrato", "pomada").
 std::optional<Achado> verificar(const QStringList& alertas, const QString& linha);
 
 // The question for the user: "Paciente com alerta: Alergia a medicamentos: Penicilina.

@@ -58,16 +58,21 @@ TEST(Alergias, MedicineLinesAgainstAlerts) {
         {"Alergia a medicamentos", "Amoxicilina 500 mg", nullptr, P, ""},
         {"Alérgica a dipirona (teve urticária)", "Dipirona 1 g", "dipirona", P, "dipirona"},
         {"Gestante", "Amoxicilina 500 mg", nullptr, P, ""},
+        // a medicine the table does not know, named by the alert itself
+        {"Alergia a medicamentos: tramadol", "Cloridrato de tramadol 50 mg", "", P, "Cloridrato de tramadol"},
+        {"Alergia a medicamentos: paracetamol e codeína", "Paracetamol 750 mg", "", P, "Paracetamol"},
+        {"Alergia a medicamentos: ácido acetilsalicílico", "Ácido tranexâmico 250 mg", nullptr, P, ""},
+        {"Medicamentos em uso: tramadol", "Tramadol 50 mg", nullptr, P, ""},
     };
     for (const Caso& c : casos) {
         const auto a = verificar({QString::fromUtf8(c.alerta)}, QString::fromUtf8(c.linha));
         const std::string onde = std::string(c.alerta) + " / " + c.linha;
         if (!c.classe) {
-            EXPECT_FALSE(a) << onde << " hit " << (a ? a->classe->id : "");
+            EXPECT_FALSE(a) << onde << " hit " << (a && a->classe ? a->classe->id : "(by name)");
             continue;
         }
         ASSERT_TRUE(a) << onde;
-        EXPECT_STREQ(a->classe->id, c.classe) << onde;
+        EXPECT_STREQ(a->classe ? a->classe->id : "", c.classe) << onde;
         EXPECT_EQ(a->gravidade, c.gravidade) << onde;
         EXPECT_EQ(a->nome, QString::fromUtf8(c.nome)) << onde;
         EXPECT_EQ(a->alerta, QString::fromUtf8(c.alerta)) << onde;
@@ -101,6 +106,8 @@ TEST(Alergias, TheQuestionsWording) {
          "Paciente com alerta: Alergia a medicamentos: dipirona.\nIncluir Dipirona mesmo assim?"},
         {"Alergia a látex", "Dique de borracha",
          "Paciente com alerta: Alergia a látex.\nDique de borracha contém látex.\nIncluir mesmo assim?"},
+        {"Alergia a medicamentos: tramadol", "Tramadol 50 mg 10 comprimidos",
+         "Paciente com alerta: Alergia a medicamentos: tramadol.\nIncluir Tramadol mesmo assim?"},
     };
     for (const Caso& c : casos) {
         const auto a = verificar({QString::fromUtf8(c.alerta)}, QString::fromUtf8(c.linha));
