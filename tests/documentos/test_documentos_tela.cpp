@@ -353,6 +353,11 @@ TEST_F(DocumentosTela, DocumentsOfAMinorWithAPenicillinAlert) {
     adicionar->click();
     EXPECT_FALSE(pergunta());
     EXPECT_EQ(lista->count(), 2);
+    // Without the antibiotic the tick is the user's again.
+    lista->setCurrentRow(0);
+    d->findChild<QPushButton*>("rec_btn_remover")->click();
+    EXPECT_FALSE(vias->isChecked());
+    EXPECT_TRUE(vias->isEnabled());
 
     // A relative typed and left for "Gerar": the warning first, then the document.
     nome->setText("Cefalexina 500 mg");
@@ -369,7 +374,7 @@ TEST_F(DocumentosTela, DocumentsOfAMinorWithAPenicillinAlert) {
     const QString t = leitor_pdf::texto(pdf).simplified();
     for (const char* esperado : {"1ª via: farmácia", "2ª via: paciente", "Idade: 11 anos Sexo: Feminino",
                                  "Endereço: Rua das Flores, 12, Centro, Campinas/SP",
-                                 "Responsável: Carla Souza (mãe), CPF 123.456.789-09", "3. Cefalexina 500 mg"})
+                                 "Responsável: Carla Souza (mãe), CPF 123.456.789-09", "1. Paracetamol 750 mg", "2. Cefalexina 500 mg"})
         EXPECT_TRUE(t.contains(QString::fromUtf8(esperado))) << esperado << "\n" << t.toStdString();
 
     // The certificate's form and the budget name the guardian too; the guardian signs the budget.
