@@ -35,8 +35,6 @@ DialogoReceituario::DialogoReceituario(QWidget* janela, const QString& nome, con
     m_ui->rec_lbl_alertas->setAccessibleName(QStringLiteral("Alertas da anamnese"));
     m_ui->rec_lbl_alertas->setAccessibleDescription(texto_alertas);
     m_ui->rec_lbl_alertas->setVisible(!alertas.isEmpty());
-    m_ui->rec_chk_duas_vias->setToolTip(
-        QStringLiteral("Receitas de antibióticos saem em duas vias: a 1ª fica na farmácia, a 2ª com o paciente."));
     connect(m_ui->rec_chk_duas_vias, &QCheckBox::clicked, this, [this](bool marcada) { m_duas_vias_marcada = marcada; });
     m_ui->rec_lbl_erro->hide();
     m_ui->rec_lbl_erro->setAccessibleName(QStringLiteral("Aviso"));
@@ -159,6 +157,9 @@ void DialogoReceituario::atualizar_lista() {
     for (const Medicamento& m : m_itens) antimicrobiano = antimicrobiano || alergias::antimicrobiano(m.nome);
     m_ui->rec_chk_duas_vias->setChecked(antimicrobiano || m_duas_vias_marcada);
     m_ui->rec_chk_duas_vias->setEnabled(!antimicrobiano);
+    m_ui->rec_chk_duas_vias->setToolTip(
+        antimicrobiano ? QStringLiteral("Há um antimicrobiano na receita: ela sai em duas vias, a 1ª para a farmácia e a 2ª para o paciente.")
+                       : QStringLiteral("Receitas de antibióticos saem em duas vias: a 1ª fica na farmácia, a 2ª com o paciente."));
 }
 
 void DialogoReceituario::gerar() {
