@@ -5,6 +5,7 @@
 // A patient's documents go into the patient's folder, under "documentos"; the day's list,
 // which belongs to no patient, into the data folder's own "documentos" folder.
 
+#include "clinica_desktop/core/anamnese.h"
 #include "clinica_desktop/core/documentos_pdf.h"
 #include "clinica_desktop/core/ficha_pdf.h"
 #include "clinica_desktop/core/indice_agenda.h"
@@ -122,7 +123,9 @@ void MainApp::gerar_orcamento_pdf() {
         o.paciente = _get_display_patient_name(slug);
         for (const comum::ItemProcedimento& p : procedimentos) o.itens.push_back({p.descricao, p.valor});
         try {
-            o.valor_combinado = ficha_pdf::valor_do_orcamento(storage::load_patient_profile(m_base, slug));
+            const core::Json ficha = storage::load_patient_profile(m_base, slug);
+            o.valor_combinado = ficha_pdf::valor_do_orcamento(ficha);
+            o.responsavel = documentos_pdf::dados_do_paciente(ficha, storage::agora().date()).responsavel;
         } catch (const std::exception& e) {
             comum::log_linha(QStringLiteral("[ORÇAMENTO] Valor combinado ilegível: %1").arg(erro_de(e)));
         }
@@ -143,9 +146,20 @@ void MainApp::abrir_receituario(const QString& origem) {
     const QString slug = _doc_paciente(origem, titulo);
     if (slug.isEmpty()) return;
     const QString nome = _get_display_patient_name(slug);
-    auto* dialogo = new dialogos::DialogoReceituario(m_janela, nome);
+    // What the prescription says of the patient, and the alerts the form checks each
+    // medicine against.
+    documentos_pdf::DadosPaciente dados;
+    QStringList alertas;
+    try {
+        const core::Json ficha = storage::load_patient_profile(m_base, slug);
+        dados = documentos_pdf::dados_do_paciente(ficha, storage::agora().date());
+        alertas = anamnese::alertas(anamnese::ler(ficha));
+    } catch (const std::exception& e) {
+        comum::log_linha(QStringLiteral("[RECEITUÁRIO] Falha ao ler a ficha de %1: %2").arg(slug, erro_de(e)));
+    }
+    auto* dialogo = new dialogos::DialogoReceituario(m_janela, nome, alertas, dados.responsavel);
     connect(dialogo, &dialogos::DialogoReceituario::confirmado, this,
-            [this, slug, nome, titulo](const std::vector<documentos_pdf::Medicamento>& itens) {
+            [this, slug, nome, titulo, dados](const std::vector<documentos_pdf::Medicamento>& itens, bool duas_vias) {
                 QString pdf;
                 ficha_pdf::DadosClinica clinica;
                 try {
@@ -153,7 +167,7 @@ void MainApp::abrir_receituario(const QString& origem) {
                     clinica = ficha_pdf::dados_da_clinica(m_base);
                     pdf = documentos_pdf::gerar_receituario(
                         storage::patient_folder(m_base, slug, QStringLiteral("documentos")), storage::agora(),
-                        documentos_pdf::Receita{nome, itens}, clinica);
+                        documentos_pdf::Receita{nome, itens, dados, duas_vias}, clinica);
                 } catch (const std::exception& e) {
                     comum::log_linha(QStringLiteral("[RECEITUÁRIO] Erro ao gerar PDF: %1").arg(erro_de(e)));
                     agendar(0.15, [this, titulo, m = core::mensagem_de_falha(e, QStringLiteral("Não foi possível gerar o receituário."))] {
@@ -176,12 +190,15 @@ void MainApp::abrir_atestado(const QString& origem) {
     if (slug.isEmpty()) return;
     const QString nome = _get_display_patient_name(slug);
     QString cpf;
+    pessoa::Responsavel responsavel;
     try {
-        cpf = core::so_texto_json(storage::load_patient_profile(m_base, slug), "cpf").trimmed();
+        const core::Json ficha = storage::load_patient_profile(m_base, slug);
+        cpf = core::so_texto_json(ficha, "cpf").trimmed();
+        responsavel = documentos_pdf::dados_do_paciente(ficha, storage::agora().date()).responsavel;
     } catch (const std::exception&) {
         // The certificate goes without the CPF.
     }
-    auto* dialogo = new dialogos::DialogoAtestado(m_janela, nome, cpf, QDate::currentDate());
+    auto* dialogo = new dialogos::DialogoAtestado(m_janela, nome, cpf, QDate::currentDate(), responsavel);
     connect(dialogo, &dialogos::DialogoAtestado::confirmado, this,
             [this, slug, titulo](const documentos_pdf::Atestado& a) {
                 QString pdf;

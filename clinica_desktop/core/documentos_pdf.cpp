@@ -144,26 +144,39 @@ void local_data_e_assinaturas(Folha& f, const Clinica& c, const QDate& data, con
     f.fluxo.y = y_linha + 4 + 12.0 * max_linhas;
 }
 
-// A document of several pages: "{rodape} · Página i de n" at the foot of each.
-void numerar_paginas(Folha& f, const QString& rodape) {
-    const int n = f.fluxo.paginas();
-    if (n < 2) return;
-    for (int i = 0; i < n; ++i) {
-        HPDF_Page pg = HPDF_GetPageByIndex(f.doc.doc(), static_cast<HPDF_UINT>(i));
-        if (!pg) continue;
-        const QByteArray b = pdf::cp1252(QStringLiteral("%1 · Página %2 de %3").arg(rodape).arg(i + 1).arg(n));
-        const double w = pdf::largura(f.doc.helvetica(), 8, b);
-        pdf::texto(pg, f.doc.helvetica(), 8, (pdf::kA4Largura - w) / 2, pdf::mm(10), b, kCinza);
+// A part of a document (the whole, or one copy of a prescription): its first page (from 0),
+// how many pages it has and the text at its foot.
+struct Parte {
+    int primeira = 0;
+    int paginas = 0;
+    QString rodape;
+};
+
+// A part of several pages: "{rodape} · Página i de n" at the foot of each of its pages.
+void numerar_paginas(Folha& f, const std::vector<Parte>& partes) {
+    for (const Parte& p : partes) {
+        if (p.paginas < 2) continue;
+        for (int i = 0; i < p.paginas; ++i) {
+            HPDF_Page pg = HPDF_GetPageByIndex(f.doc.doc(), static_cast<HPDF_UINT>(p.primeira + i));
+            if (!pg) continue;
+            const QByteArray b = pdf::cp1252(QStringLiteral("%1 · Página %2 de %3").arg(p.rodape).arg(i + 1).arg(p.paginas));
+            const double w = pdf::largura(f.doc.helvetica(), 8, b);
+            pdf::texto(pg, f.doc.helvetica(), 8, (pdf::kA4Largura - w) / 2, pdf::mm(10), b, kCinza);
+        }
     }
     f.doc.verificar("páginas");
 }
 
-QString gravar(Folha& f, const QString& pasta, const QString& nome_base, const QString& rodape) {
-    numerar_paginas(f, rodape);
+QString gravar(Folha& f, const QString& pasta, const QString& nome_base, const std::vector<Parte>& partes) {
+    numerar_paginas(f, partes);
     storage::criar_pasta(pasta);
     const QString caminho = caminho_livre(pasta, nome_base);
     f.doc.gravar(caminho);
     return caminho;
+}
+
+QString gravar(Folha& f, const QString& pasta, const QString& nome_base, const QString& rodape) {
+    return gravar(f, pasta, nome_base, std::vector<Parte>{{0, f.fluxo.paginas(), rodape}});
 }
 
 QString nome_datado(const QString& prefixo, const QDateTime& agora) {
@@ -188,7 +201,7 @@ std::vector<pdf::Trecho> trechos_do_atestado(const Atestado& a) {
     QString nome = a.paciente.trimmed();
     if (nome.isEmpty()) nome = QStringLiteral("—");
     std::vector<pdf::Trecho> t;
-    t.push_back({QStringLiteral("Atesto, para os devidos fins, que "), false});
+    t.push_back({QStringLiteral("Atesto que "), false});
     t.push_back({nome, true});
     if (!a.cpf.trimmed().isEmpty()) t.push_back({QStringLiteral(", CPF ") + a.cpf.trimmed() + QStringLiteral(","), false});
     const QString dia = a.data.toString(QStringLiteral("dd/MM/yyyy"));
@@ -208,6 +221,22 @@ std::vector<pdf::Trecho> trechos_do_atestado(const Atestado& a) {
 }
 
 }  // namespace
+
+DadosPaciente dados_do_paciente(const core::Json& ficha, const QDate& hoje) {
+    DadosPaciente d;
+    d.endereco = core::so_texto_json(ficha, "endereco").trimmed();
+    d.idade = pessoa::idade_anos(core::so_texto_json(ficha, "nascimento"), hoje);
+    d.sexo = core::so_texto_json(ficha, "sexo").trimmed().toLower();
+    if (pessoa::fala_com_responsavel(ficha, hoje)) d.responsavel = pessoa::responsavel_de(ficha);
+    return d;
+}
+
+QString texto_do_responsavel(const pessoa::Responsavel& r) {
+    QString t = r.nome.trimmed();
+    if (!r.relacao.trimmed().isEmpty()) t += QStringLiteral(" (%1)").arg(r.relacao.trimmed());
+    if (!r.cpf.trimmed().isEmpty()) t += QStringLiteral(", CPF ") + pessoa::cpf_formatado(r.cpf.trimmed());
+    return t;
+}
 
 QString nome_do_uso(Uso uso) { return uso == Uso::Interno ? QStringLiteral("Uso interno") : QStringLiteral("Uso externo"); }
 
@@ -239,6 +268,8 @@ std::optional<QString> problema_do_atestado(const Atestado& a) {
     }
     if (!a.cid.trimmed().isEmpty() && !cid_normalizado(a.cid))
         return QStringLiteral("CID inválido. Use uma letra e dois números, como K08 ou K08.8 (ou deixe em branco).");
+    if (!a.cid.trimmed().isEmpty() && !a.cid_autorizado)
+        return QStringLiteral("O CID só sai no atestado com autorização: marque a autorização ou deixe o CID em branco.");
     return std::nullopt;
 }
 
@@ -318,6 +349,9 @@ QString gerar_orcamento(const QString& pasta, const QDateTime& agora, const Orca
     Folha f;
     cabecalho(f, c, QStringLiteral("ORÇAMENTO"));
     linha_paciente(f, o.paciente, 0);
+    const bool com_responsavel = !o.responsavel.nome.trimmed().isEmpty();
+    if (com_responsavel)
+        f.e.paragrafo({{QStringLiteral("Responsável: "), false}, {texto_do_responsavel(o.responsavel), false}}, 10);
     f.e.paragrafo({{QStringLiteral("Data: ") + agora.date().toString(QStringLiteral("dd/MM/yyyy")), false}}, 10,
                   pdf::Alinhamento::Esquerda, 10);
 
@@ -359,17 +393,57 @@ QString gerar_orcamento(const QString& pasta, const QDateTime& agora, const Orca
     f.e.espaco(8);
     f.e.paragrafo({{QStringLiteral("Validade: "), true}, {QStringLiteral("%1 dias").arg(o.validade_dias), false}}, 10);
 
+    // A minor's budget is signed by the guardian.
     Assinatura paciente;
-    paciente.linhas << (o.paciente.trimmed().isEmpty() ? QStringLiteral("Paciente") : o.paciente.trimmed())
-                    << QStringLiteral("Paciente ou responsável");
+    if (com_responsavel) {
+        const QString relacao = o.responsavel.relacao.trimmed();
+        paciente.linhas << o.responsavel.nome.trimmed()
+                        << (relacao.isEmpty() ? QStringLiteral("Responsável") : QStringLiteral("Responsável (%1)").arg(relacao));
+    } else {
+        paciente.linhas << (o.paciente.trimmed().isEmpty() ? QStringLiteral("Paciente") : o.paciente.trimmed())
+                        << QStringLiteral("Paciente ou responsável");
+    }
     local_data_e_assinaturas(f, c, agora.date(), {assinatura_do_dentista(c), paciente});
     return gravar(f, pasta, nome_datado(QStringLiteral("orcamento"), agora), QStringLiteral("Orçamento — ") + o.paciente.trimmed());
 }
 
-QString gerar_receituario(const QString& pasta, const QDateTime& agora, const Receita& r, const Clinica& c) {
-    Folha f;
+namespace {
+
+// The patient's lines of a prescription: the name, age and sex, the address and, for a
+// minor, the guardian. What the record lacks is left as a line to fill in by hand.
+void dados_da_receita(Folha& f, const Receita& r) {
+    linha_paciente(f, r.paciente, 2);
+    const QString branco = QStringLiteral("________");
+    const DadosPaciente& d = r.dados;
+    const QString idade = !d.idade                ? branco
+                          : *d.idade == 0         ? QStringLiteral("menos de 1 ano")
+                          : *d.idade == 1         ? QStringLiteral("1 ano")
+                                                  : QStringLiteral("%1 anos").arg(*d.idade);
+    QString sexo = d.sexo.trimmed().toLower();
+    sexo = sexo == QLatin1String("feminino")    ? QStringLiteral("Feminino")
+           : sexo == QLatin1String("masculino") ? QStringLiteral("Masculino")
+                                                : branco;
+    f.e.entrelinha = 14;
+    f.e.paragrafo({{QStringLiteral("Idade: "), false}, {idade, false}, {QStringLiteral("      Sexo: "), false}, {sexo, false}},
+                  10, pdf::Alinhamento::Esquerda, 2);
+    const QString endereco = d.endereco.simplified();
+    f.e.paragrafo({{QStringLiteral("Endereço: "), false},
+                   {endereco.isEmpty() ? QStringLiteral("____________________________________________") : endereco, false}},
+                  10, pdf::Alinhamento::Esquerda, 2);
+    if (!d.responsavel.nome.trimmed().isEmpty())
+        f.e.paragrafo({{QStringLiteral("Responsável: "), false}, {texto_do_responsavel(d.responsavel), false}}, 10,
+                      pdf::Alinhamento::Esquerda, 2);
+    f.e.espaco(6);
+}
+
+// One copy of the prescription, from the top of the current page.
+void desenhar_receita(Folha& f, const Receita& r, const Clinica& c, const QDate& dia, const QString& via) {
     cabecalho(f, c, QStringLiteral("RECEITUÁRIO"));
-    linha_paciente(f, r.paciente, 8);
+    if (!via.isEmpty()) {
+        f.e.entrelinha = 14;
+        f.e.paragrafo({{via, true}}, 11, pdf::Alinhamento::Centro, 6);
+    }
+    dados_da_receita(f, r);
 
     const double recuo = pdf::mm(6);
     int numero = 0;
@@ -430,9 +504,38 @@ QString gerar_receituario(const QString& pasta, const QDateTime& agora, const Re
             f.e.espaco(8);
         }
     }
+    if (r.duas_vias) {
+        f.e.espaco(4);
+        f.e.entrelinha = 12;
+        const pdf::Cor antes = f.e.cor;
+        f.e.cor = kCinza;
+        f.e.paragrafo({{QStringLiteral("Receita de antimicrobiano: válida por 10 dias a partir da data de emissão."), false}}, 9);
+        f.e.cor = antes;
+    }
     f.e.entrelinha = 14;
-    local_data_e_assinaturas(f, c, agora.date(), {assinatura_do_dentista(c)});
-    return gravar(f, pasta, nome_datado(QStringLiteral("receituario"), agora), QStringLiteral("Receituário — ") + r.paciente.trimmed());
+    local_data_e_assinaturas(f, c, dia, {assinatura_do_dentista(c)});
+}
+
+}  // namespace
+
+QString gerar_receituario(const QString& pasta, const QDateTime& agora, const Receita& r, const Clinica& c) {
+    Folha f;
+    const QString rodape = QStringLiteral("Receituário — ") + r.paciente.trimmed();
+    if (!r.duas_vias) {
+        desenhar_receita(f, r, c, agora.date(), {});
+        return gravar(f, pasta, nome_datado(QStringLiteral("receituario"), agora), rodape);
+    }
+    // The pharmacy keeps the first copy, the patient the second: the same prescription twice,
+    // each from a page of its own and numbered on its own.
+    std::vector<Parte> partes;
+    const QString vias[] = {QStringLiteral("1ª via: farmácia"), QStringLiteral("2ª via: paciente")};
+    for (const QString& via : vias) {
+        if (!partes.empty()) f.fluxo.nova_pagina();
+        const int primeira = f.fluxo.paginas() - 1;
+        desenhar_receita(f, r, c, agora.date(), via);
+        partes.push_back({primeira, f.fluxo.paginas() - primeira, rodape + QStringLiteral(" · ") + via});
+    }
+    return gravar(f, pasta, nome_datado(QStringLiteral("receituario"), agora), partes);
 }
 
 QString gerar_atestado(const QString& pasta, const QDateTime& agora, const Atestado& a, const Clinica& c) {
@@ -441,10 +544,18 @@ QString gerar_atestado(const QString& pasta, const QDateTime& agora, const Atest
     f.e.espaco(14);
     f.e.entrelinha = 20;
     f.e.paragrafo(trechos_do_atestado(a), 12, pdf::Alinhamento::Esquerda, 8);
-    if (const auto cid = cid_normalizado(a.cid); cid && !a.cid.trimmed().isEmpty()) {
+    const bool com_responsavel = !a.responsavel.nome.trimmed().isEmpty();
+    if (com_responsavel)
+        f.e.paragrafo({{QStringLiteral("Responsável: "), false}, {texto_do_responsavel(a.responsavel), false}}, 11,
+                      pdf::Alinhamento::Esquerda, 8);
+    // The diagnosis is the patient's secret: printed only with the patient's consent.
+    if (const auto cid = cid_normalizado(a.cid); cid && !a.cid.trimmed().isEmpty() && a.cid_autorizado) {
         f.e.paragrafo({{QStringLiteral("CID-10: "), false}, {*cid, true}}, 12);
         f.e.entrelinha = 12;
-        f.e.paragrafo({{QStringLiteral("Código informado com a autorização do(a) paciente."), false}}, 9);
+        f.e.paragrafo({{com_responsavel ? QStringLiteral("Código informado com a autorização do(a) responsável.")
+                                        : QStringLiteral("Código informado com a autorização do(a) paciente."),
+                        false}},
+                      9);
     }
     f.e.entrelinha = 14;
     local_data_e_assinaturas(f, c, agora.date(), {assinatura_do_dentista(c)});

@@ -8,6 +8,8 @@
 // an existing file ("receituario_2026-12-16_1432.pdf", then "..._1432_2.pdf").
 
 #include "clinica_desktop/core/ficha_pdf.h"
+#include "clinica_desktop/core/json_io.h"
+#include "clinica_desktop/core/pessoa.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -21,6 +23,21 @@ namespace documentos_pdf {
 
 using Clinica = ficha_pdf::DadosClinica;
 
+// ---- the patient ---------------------------------------------------------------------
+// What a prescription says of the patient besides the name, and the guardian whom the
+// documents of a minor name.
+struct DadosPaciente {
+    QString endereco;
+    std::optional<int> idade;  // years, when the birth date can be read
+    QString sexo;              // "feminino", "masculino" or empty
+    pessoa::Responsavel responsavel;  // empty unless the documents name a guardian
+};
+// The patient's data from the record (ficha.json) on `hoje`; the guardian only when the
+// patient's documents go to one (a minor, or a patient who has one instead of a telephone).
+DadosPaciente dados_do_paciente(const core::Json& ficha, const QDate& hoje);
+// "Carla Souza (mãe), CPF 123.456.789-09", as the documents name a guardian.
+QString texto_do_responsavel(const pessoa::Responsavel& r);
+
 // ---- the budget ----------------------------------------------------------------------
 struct ItemOrcamento {
     QString descricao;
@@ -31,6 +48,7 @@ struct Orcamento {
     std::vector<ItemOrcamento> itens;
     std::optional<double> valor_combinado;  // the value agreed with the patient, when stored
     int validade_dias = 30;
+    pessoa::Responsavel responsavel;  // a minor's guardian, who signs
 };
 
 // ---- the prescription ----------------------------------------------------------------
@@ -44,6 +62,10 @@ struct Medicamento {
 struct Receita {
     QString paciente;
     std::vector<Medicamento> itens;
+    DadosPaciente dados;
+    // Two copies, one kept by the pharmacy and one for the patient, as an antimicrobial's
+    // prescription must be; each starts on a page of its own.
+    bool duas_vias = false;
 };
 // "Uso interno" / "Uso externo".
 QString nome_do_uso(Uso uso);
@@ -58,10 +80,13 @@ struct Atestado {
     QTime inicio, fim;  // attendance
     int dias = 0;       // rest
     QString cid;        // optional
+    bool cid_autorizado = false;  // the patient agreed to the code being printed
+    pessoa::Responsavel responsavel;  // a minor's guardian, named below the sentence
 };
-// The certificate's sentence ("Atesto, para os devidos fins, que ...").
+// The certificate's sentence ("Atesto que ...").
 QString texto_do_atestado(const Atestado& a);
 // What is wrong with the certificate's input, worded for the user; nothing when it is fine.
+// A CID without the patient's consent is one of them: the code is printed only with it.
 std::optional<QString> problema_do_atestado(const Atestado& a);
 // A CID-10 code as typed ("k08.8", " K08 ") in its printed form ("K08.8"), or nothing when
 // it is not one (a letter, two digits, optionally a point and one or two digits).

@@ -33,9 +33,10 @@ QTime ler_hora(const QString& texto) {
 
 }  // namespace
 
-DialogoAtestado::DialogoAtestado(QWidget* janela, const QString& nome, const QString& cpf, const QDate& hoje)
+DialogoAtestado::DialogoAtestado(QWidget* janela, const QString& nome, const QString& cpf, const QDate& hoje,
+                                 const pessoa::Responsavel& responsavel)
     : QDialog(janela, Qt::Dialog | Qt::FramelessWindowHint), m_ui(std::make_unique<Ui::DialogoAtestado>()),
-      m_nome(nome), m_cpf(cpf) {
+      m_nome(nome), m_cpf(cpf), m_responsavel(responsavel) {
     m_ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Atestado"));
@@ -47,6 +48,14 @@ DialogoAtestado::DialogoAtestado(QWidget* janela, const QString& nome, const QSt
     m_ui->at_lbl_paciente->setAccessibleName(m_ui->at_lbl_paciente->text());
     m_ui->at_inp_data->setText(hoje.toString(QStringLiteral("dd/MM/yyyy")));
     m_ui->at_inp_cid->setMaxLength(8);
+    // A minor's consent is given by the guardian, who is named on the form.
+    if (!m_responsavel.nome.trimmed().isEmpty()) {
+        m_ui->at_lbl_paciente->setText(QStringLiteral("Paciente: %1\nResponsável: %2")
+                                           .arg(nome, documentos_pdf::texto_do_responsavel(m_responsavel)));
+        m_ui->at_lbl_paciente->setAccessibleName(m_ui->at_lbl_paciente->text());
+        m_ui->at_chk_cid->setText(QStringLiteral("O(a) responsável autoriza o CID no atestado"));
+        m_ui->at_chk_cid->setAccessibleName(m_ui->at_chk_cid->text());
+    }
     m_ui->at_lbl_erro->hide();
     m_ui->at_lbl_erro->setAccessibleName(QStringLiteral("Aviso"));
     for (QPushButton* b : {m_ui->at_btn_cancelar, m_ui->at_btn_gerar}) {
@@ -89,6 +98,8 @@ Atestado DialogoAtestado::atestado() const {
     a.fim = ler_hora(m_ui->at_inp_fim->text());
     a.dias = m_ui->at_spn_dias->value();
     a.cid = m_ui->at_inp_cid->text().trimmed();
+    a.cid_autorizado = m_ui->at_chk_cid->isChecked();
+    a.responsavel = m_responsavel;
     return a;
 }
 

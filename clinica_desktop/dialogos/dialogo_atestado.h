@@ -2,10 +2,11 @@
 
 // The certificate form: the patient's name, the kind ("Comparecimento (horário)": attendance
 // on a date from one time to another; "Repouso (dias)": rest for a number of days from a
-// date), the date (today at first), the times or the days, and an optional CID code, with
-// "Cancelar" / "Gerar atestado". A wrong date, time or CID, an end before the start or zero
-// days is told inside the dialog, which stays open; a valid certificate is handed over with
-// `confirmado` and the dialog closes. Window-modal; deleted when it closes.
+// date), the date (today at first), the times or the days, and an optional CID code with the
+// tick of the patient's consent to print it (the guardian's, for a minor), with "Cancelar" /
+// "Gerar atestado". A wrong date, time or CID, a CID without consent, an end before the start
+// or zero days is told inside the dialog, which stays open; a valid certificate is handed
+// over with `confirmado` and the dialog closes. Window-modal; deleted when it closes.
 
 #include "clinica_desktop/core/documentos_pdf.h"
 
@@ -24,8 +25,10 @@ class DialogoAtestado : public QDialog {
     Q_OBJECT
 
 public:
-    // Object name `popup_atestado`. `nome` and `cpf` are the patient's; `hoje` fills the date.
-    DialogoAtestado(QWidget* janela, const QString& nome, const QString& cpf, const QDate& hoje);
+    // Object name `popup_atestado`. `nome` and `cpf` are the patient's; `hoje` fills the date;
+    // `responsavel`, when it has a name, is the guardian the certificate names.
+    DialogoAtestado(QWidget* janela, const QString& nome, const QString& cpf, const QDate& hoje,
+                    const pessoa::Responsavel& responsavel = {});
     ~DialogoAtestado() override;
 
     void abrir();
@@ -44,6 +47,7 @@ private:
     void mostrar_tipo();
     std::unique_ptr<Ui::DialogoAtestado> m_ui;
     QString m_nome, m_cpf;
+    pessoa::Responsavel m_responsavel;
 };
 
 }  // namespace dialogos

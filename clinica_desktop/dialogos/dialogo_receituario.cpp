@@ -1,5 +1,7 @@
 #include "clinica_desktop/dialogos/dialogo_receituario.h"
 
+#include "clinica_desktop/core/alergias.h"
+#include "clinica_desktop/dialogos/dialogo_escolha.h"
 #include "clinica_desktop/dialogos/mensagem.h"
 #include "ui_dialogo_receituario.h"
 
@@ -10,8 +12,10 @@ namespace dialogos {
 using documentos_pdf::Medicamento;
 using documentos_pdf::Uso;
 
-DialogoReceituario::DialogoReceituario(QWidget* janela, const QString& nome)
-    : QDialog(janela, Qt::Dialog | Qt::FramelessWindowHint), m_ui(std::make_unique<Ui::DialogoReceituario>()) {
+DialogoReceituario::DialogoReceituario(QWidget* janela, const QString& nome, const QStringList& alertas,
+                                       const pessoa::Responsavel& responsavel)
+    : QDialog(janela, Qt::Dialog | Qt::FramelessWindowHint), m_ui(std::make_unique<Ui::DialogoReceituario>()),
+      m_alertas(alertas) {
     m_ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Receituário"));
@@ -20,7 +24,18 @@ DialogoReceituario::DialogoReceituario(QWidget* janela, const QString& nome)
     setFixedWidth(640);
     m_ui->popup_titulo->setText(windowTitle());
     m_ui->rec_lbl_paciente->setText(QStringLiteral("Paciente: %1").arg(nome));
+    if (!responsavel.nome.trimmed().isEmpty())
+        m_ui->rec_lbl_paciente->setText(QStringLiteral("Paciente: %1\nResponsável: %2")
+                                            .arg(nome, documentos_pdf::texto_do_responsavel(responsavel)));
     m_ui->rec_lbl_paciente->setAccessibleName(m_ui->rec_lbl_paciente->text());
+    // The patient's alerts stay in sight while the prescription is written (the form would
+    // cover the window's own alert line).
+    const QString texto_alertas = QStringLiteral("⚠ Alertas: ") + alertas.join(QStringLiteral(" · "));
+    m_ui->rec_lbl_alertas->setText(texto_alertas);
+    m_ui->rec_lbl_alertas->setAccessibleName(QStringLiteral("Alertas da anamnese"));
+    m_ui->rec_lbl_alertas->setAccessibleDescription(texto_alertas);
+    m_ui->rec_lbl_alertas->setVisible(!alertas.isEmpty());
+    connect(m_ui->rec_chk_duas_vias, &QCheckBox::clicked, this, [this](bool marcada) { m_duas_vias_marcada = marcada; });
     m_ui->rec_lbl_erro->hide();
     m_ui->rec_lbl_erro->setAccessibleName(QStringLiteral("Aviso"));
     m_ui->rec_inp_nome->setMaxLength(200);
@@ -68,7 +83,9 @@ void DialogoReceituario::mostrar_erro(const QString& texto) {
     m_ui->rec_lbl_erro->setAccessibleDescription(texto);
 }
 
-bool DialogoReceituario::adicionar() {
+bool DialogoReceituario::adicionar() { return incluir_digitado({}); }
+
+bool DialogoReceituario::incluir_digitado(std::function<void()> depois) {
     Medicamento m;
     m.nome = m_ui->rec_inp_nome->text().trimmed();
     m.dose = m_ui->rec_inp_dose->text().trimmed();
@@ -79,13 +96,39 @@ bool DialogoReceituario::adicionar() {
         m_ui->rec_inp_nome->setFocus();
         return false;
     }
+    const auto achado = alergias::verificar(m_alertas, m.nome);
+    if (!achado) {
+        incluir(m);
+        if (depois) depois();
+        return true;
+    }
+    // Asked over the form; "Não incluir" has the focus, so an Enter out of habit leaves the
+    // medicine out and its name in the input.
+    auto* pergunta = new DialogoEscolha(this, QStringLiteral("popup_alerta_alergia"), QStringLiteral("Alerta de alergia"),
+                                        alergias::pergunta(*achado), QStringLiteral("Não incluir"),
+                                        QStringLiteral("Incluir mesmo assim"));
+    connect(pergunta, &DialogoEscolha::escolhido, this, [this, m, depois = std::move(depois)](int opcao) {
+        if (opcao != 2) {
+            m_ui->rec_inp_nome->setFocus();
+            m_ui->rec_inp_nome->selectAll();
+            return;
+        }
+        incluir(m);
+        if (depois) depois();
+    });
+    pergunta->abrir(1);
+    return true;
+}
+
+void DialogoReceituario::incluir(const Medicamento& m) {
     m_itens.push_back(m);
     for (QLineEdit* e : {m_ui->rec_inp_nome, m_ui->rec_inp_dose, m_ui->rec_inp_instrucoes}) e->clear();
     mostrar_erro({});
     atualizar_lista();
     m_ui->rec_inp_nome->setFocus();
-    return true;
 }
+
+bool DialogoReceituario::duas_vias() const { return m_ui->rec_chk_duas_vias->isChecked(); }
 
 void DialogoReceituario::remover_selecionado() {
     const int linha = m_ui->rec_lista->currentRow();
@@ -109,17 +152,32 @@ void DialogoReceituario::atualizar_lista() {
         vazio->setFlags(Qt::ItemIsEnabled);
     }
     m_ui->rec_btn_remover->setEnabled(false);
+    // An antimicrobial on the list holds the two copies; without one the tick is the user's.
+    bool antimicrobiano = false;
+    for (const Medicamento& m : m_itens) antimicrobiano = antimicrobiano || alergias::antimicrobiano(m.nome);
+    m_ui->rec_chk_duas_vias->setChecked(antimicrobiano || m_duas_vias_marcada);
+    m_ui->rec_chk_duas_vias->setEnabled(!antimicrobiano);
+    m_ui->rec_chk_duas_vias->setToolTip(
+        antimicrobiano ? QStringLiteral("Há um antimicrobiano na receita: ela sai em duas vias, a 1ª para a farmácia e a 2ª para o paciente.")
+                       : QStringLiteral("Receitas de antibióticos saem em duas vias: a 1ª fica na farmácia, a 2ª com o paciente."));
 }
 
 void DialogoReceituario::gerar() {
-    // A medicine typed but not yet added goes in first.
-    if (!m_ui->rec_inp_nome->text().trimmed().isEmpty() && !adicionar()) return;
+    // A medicine typed but not yet added goes in first (after its question, if it has one).
+    if (!m_ui->rec_inp_nome->text().trimmed().isEmpty()) {
+        incluir_digitado([this] { concluir(); });
+        return;
+    }
+    concluir();
+}
+
+void DialogoReceituario::concluir() {
     if (m_itens.empty()) {
         mostrar_erro(QStringLiteral("Adicione ao menos um medicamento à receita."));
         m_ui->rec_inp_nome->setFocus();
         return;
     }
-    Q_EMIT confirmado(m_itens);
+    Q_EMIT confirmado(m_itens, duas_vias());
     accept();
 }
 

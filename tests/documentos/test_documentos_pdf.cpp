@@ -111,8 +111,11 @@ TEST(Atestado, InputRules) {
          [](Atestado& a) { a.tipo = Atestado::Tipo::Repouso; a.dias = 2; a.fim = QTime(); }, nullptr},
         {"rest of a year and a day", [](Atestado& a) { a.tipo = Atestado::Tipo::Repouso; a.dias = 366; },
          "O repouso vai de 1 a 365 dias."},
-        {"CID typed in lower case", [](Atestado& a) { a.cid = " k08.8 "; }, nullptr},
-        {"not a CID", [](Atestado& a) { a.cid = "dor"; },
+        {"CID typed in lower case", [](Atestado& a) { a.cid = " k08.8 "; a.cid_autorizado = true; }, nullptr},
+        {"CID without the patient's consent", [](Atestado& a) { a.cid = "K08.8"; },
+         "O CID só sai no atestado com autorização: marque a autorização ou deixe o CID em branco."},
+        {"consent without a CID", [](Atestado& a) { a.cid_autorizado = true; }, nullptr},
+        {"not a CID", [](Atestado& a) { a.cid = "dor"; a.cid_autorizado = true; },
          "CID inválido. Use uma letra e dois números, como K08 ou K08.8 (ou deixe em branco)."},
     };
     for (const Caso& c : casos) {
@@ -167,7 +170,7 @@ TEST_F(Documentos, BudgetWithEveryPartAndTheAgreedValue) {
 }
 
 TEST_F(Documentos, EmptyCartOrDayMakesNoFile) {
-    EXPECT_THROW(gerar_orcamento(pasta(), kAgora, Orcamento{"Ana", {}, std::nullopt}, clinica()), std::invalid_argument);
+    EXPECT_THROW(gerar_orcamento(pasta(), kAgora, Orcamento{"Ana", {}, std::nullopt, 30, {}}, clinica()), std::invalid_argument);
     EXPECT_THROW(gerar_agenda_dia(pasta(), kAgora, AgendaDia{QDate(2026, 12, 17), {}}, clinica()), std::invalid_argument);
     EXPECT_TRUE(QDir(pasta()).entryList(QDir::Files).isEmpty());
 }
@@ -182,7 +185,7 @@ TEST_F(Documentos, MissingDentistStillMakesTheDocument) {
     EXPECT_EQ(faltas_do_dentista(c), QStringList{"o CRO"});
     EXPECT_TRUE(faltas_do_dentista(clinica()).isEmpty());
 
-    Receita r{"Maria", {{"Dipirona 500 mg", "10 comprimidos", "1 comprimido se houver dor.", Uso::Interno}}};
+    Receita r{"Maria", {{"Dipirona 500 mg", "10 comprimidos", "1 comprimido se houver dor.", Uso::Interno}}, {}, false};
     const QString t = corrido(gerar_receituario(pasta(), kAgora, r, c));
     EXPECT_TRUE(t.contains("CRO: ____________")) << t.toStdString();
     EXPECT_TRUE(t.contains("Ana"));
@@ -192,7 +195,7 @@ TEST_F(Documentos, MissingDentistStillMakesTheDocument) {
 
     // Nothing at all in the settings: no letterhead, still a whole document.
     const QString vazio = corrido(gerar_atestado(pasta(), kAgora,
-                                                 Atestado{Atestado::Tipo::Repouso, "Maria", "", QDate(2026, 12, 16), {}, {}, 3, ""},
+                                                 Atestado{Atestado::Tipo::Repouso, "Maria", "", QDate(2026, 12, 16), {}, {}, 3, "", false, {}},
                                                  Clinica{}));
     EXPECT_TRUE(vazio.contains("ATESTADO"));
     EXPECT_TRUE(vazio.contains(QString::fromUtf8("Cirurgião(ã)-dentista")));
@@ -254,15 +257,19 @@ TEST_F(Documentos, CertificateOfAttendanceOrRest) {
     a.fim = QTime(15, 30);
     const QString comparecimento = corrido(gerar_atestado(pasta(), kAgora, a, clinica()));
     EXPECT_TRUE(comparecimento.contains(QString::fromUtf8(
-        "Atesto, para os devidos fins, que José Antônio, CPF 123.456.789-09, esteve em atendimento odontológico nesta "
+        "Atesto que José Antônio, CPF 123.456.789-09, esteve em atendimento odontológico nesta "
         "clínica no dia 16/12/2026, das 14:00 às 15:30.")))
         << comparecimento.toStdString();
     EXPECT_FALSE(comparecimento.contains("CID"));
+    EXPECT_FALSE(comparecimento.contains("devidos fins"));
 
     a.tipo = Atestado::Tipo::Repouso;
     a.dias = 3;
     a.cid = "k08.8";
     a.cpf.clear();
+    // The code stays off the page until the patient agrees to it.
+    EXPECT_FALSE(corrido(gerar_atestado(pasta(), kAgora, a, clinica())).contains("K08"));
+    a.cid_autorizado = true;
     const QString pdf = gerar_atestado(pasta(), kAgora, a, clinica());
     const QString repouso = corrido(pdf);
     EXPECT_TRUE(repouso.contains(QString::fromUtf8(
@@ -270,6 +277,7 @@ TEST_F(Documentos, CertificateOfAttendanceOrRest) {
         "repouso por 3 (três) dias, a partir dessa data.")))
         << repouso.toStdString();
     EXPECT_TRUE(repouso.contains("CID-10: K08.8"));
+    EXPECT_TRUE(repouso.contains("Código informado com a autorização do(a) paciente."));
     EXPECT_TRUE(repouso.contains("Dra. Ana Lúcia Lima"));
     EXPECT_TRUE(repouso.contains("São Paulo, 16 de dezembro de 2026"));
     dentro_das_margens(pdf);
@@ -308,4 +316,125 @@ TEST_F(Documentos, DayListForTheFrontDesk) {
     const auto ps = leitor_pdf::palavras(longo);
     EXPECT_TRUE(leitor_pdf::achar(ps, QString::fromUtf8("Observação"), 2)) << "header row repeated on page 2";
     EXPECT_TRUE(corrido(longo).contains("30 agendamentos"));
+}
+
+namespace {
+
+// The words of one page (from 1), in reading order, joined by spaces.
+QString texto_da_pagina(const std::vector<leitor_pdf::Palavra>& ps, int pagina) {
+    QStringList ws;
+    for (const auto& p : ps)
+        if (p.pagina == pagina) ws << p.texto;
+    return ws.join(' ');
+}
+
+}  // namespace
+
+TEST(DadosDoPaciente, FromTheRecord) {
+    const QDate hoje(2026, 12, 16);
+    struct Caso {
+        const char* nome;
+        const char* ficha;
+        std::optional<int> idade;
+        const char* sexo;
+        const char* responsavel;  // the guardian's name the documents give, or ""
+    };
+    const Caso casos[] = {
+        {"adult", R"({"nome": "Maria", "endereco": " Rua A, 1 ", "nascimento": "10/05/1990", "sexo": "Feminino", "telefone": "1"})",
+         36, "feminino", ""},
+        {"minor with a guardian",
+         R"({"nome": "Ana", "nascimento": "17/12/2014", "sexo": "feminino", "telefone": "1",
+             "responsavel": {"nome": "Carla Souza", "cpf": "12345678909", "telefone": "2", "relacao": "mãe"}})",
+         11, "feminino", "Carla Souza"},
+        {"adult with a guardian and a telephone of their own",
+         R"({"nome": "José", "nascimento": "01/01/1950", "telefone": "1", "responsavel": {"nome": "Rui"}})", 76, "", ""},
+        {"minor without a guardian", R"({"nome": "Leo", "nascimento": "01/01/2020", "sexo": "masculino"})", 6, "masculino", ""},
+        {"nothing known", R"({"nome": "X", "nascimento": "ontem", "sexo": 3})", std::nullopt, "", ""},
+    };
+    for (const Caso& c : casos) {
+        const DadosPaciente d = dados_do_paciente(core::Json::parse(c.ficha), hoje);
+        EXPECT_EQ(d.idade, c.idade) << c.nome;
+        EXPECT_EQ(d.sexo, QString::fromUtf8(c.sexo)) << c.nome;
+        EXPECT_EQ(d.responsavel.nome, QString::fromUtf8(c.responsavel)) << c.nome;
+    }
+    EXPECT_EQ(dados_do_paciente(core::Json::parse(casos[0].ficha), hoje).endereco, "Rua A, 1");
+    EXPECT_EQ(texto_do_responsavel(dados_do_paciente(core::Json::parse(casos[1].ficha), hoje).responsavel),
+              QString::fromUtf8("Carla Souza (mãe), CPF 123.456.789-09"));
+}
+
+TEST_F(Documentos, PrescriptionNamesThePatientAndAnAntimicrobialGoesInTwoCopies) {
+    Receita r;
+    r.paciente = "Ana Souza";
+    r.itens = {{"Amoxicilina 500 mg", "21 cápsulas", "Tomar 1 cápsula de 8 em 8 horas por 7 dias.", Uso::Interno}};
+    r.dados.endereco = "Rua das Flores, 12, Centro, Campinas/SP";
+    r.dados.idade = 11;
+    r.dados.sexo = "feminino";
+    r.dados.responsavel = {"Carla Souza", "12345678909", "(19) 9", QString::fromUtf8("mãe")};
+    r.duas_vias = true;
+    const QString pdf = gerar_receituario(pasta(), kAgora, r, clinica());
+    ASSERT_EQ(leitor_pdf::paginas(pdf), 2);
+    const auto ps = leitor_pdf::palavras(pdf);
+    const char* vias[] = {"1ª via: farmácia", "2ª via: paciente"};
+    for (int pagina = 1; pagina <= 2; ++pagina) {
+        const QString t = texto_da_pagina(ps, pagina);
+        for (const char* esperado : {"RECEITUÁRIO", "Paciente: Ana Souza", "Idade: 11 anos Sexo: Feminino",
+                                     "Endereço: Rua das Flores, 12, Centro, Campinas/SP",
+                                     "Responsável: Carla Souza (mãe), CPF 123.456.789-09", "1. Amoxicilina 500 mg",
+                                     "Receita de antimicrobiano: válida por 10 dias a partir da data de emissão.",
+                                     "CRO SP-12345"})
+            EXPECT_TRUE(t.contains(QString::fromUtf8(esperado))) << esperado << " page " << pagina << "\n" << t.toStdString();
+        EXPECT_TRUE(t.contains(QString::fromUtf8(vias[pagina - 1]))) << pagina;
+        EXPECT_FALSE(t.contains(QString::fromUtf8(vias[2 - pagina]))) << pagina;
+        EXPECT_FALSE(t.contains(QString::fromUtf8("Página"))) << "each copy is one page";
+    }
+    dentro_das_margens(pdf);
+
+    // Nothing known of an adult: lines to fill in by hand, one copy, no guardian.
+    Receita simples{"Maria", {{"Dipirona 500 mg", "", "", Uso::Interno}}, {}, false};
+    const QString t = corrido(gerar_receituario(pasta(), kAgora, simples, clinica()));
+    EXPECT_TRUE(t.contains("Idade: ________ Sexo: ________")) << t.toStdString();
+    EXPECT_TRUE(t.contains(QString::fromUtf8("Endereço: ____")));
+    for (const char* ausente : {"via", "Responsável", "antimicrobiano"})
+        EXPECT_FALSE(t.contains(QString::fromUtf8(ausente))) << ausente;
+
+    // A long prescription in two copies: each copy numbers its own pages.
+    Receita longa = r;
+    for (int i = 0; i < 14; ++i)
+        longa.itens.push_back({QStringLiteral("Medicamento %1").arg(i + 1), "1 frasco",
+                               QString::fromUtf8("Aplicar uma fina camada sobre a gengiva três vezes ao dia, após a escovação, "
+                                                 "sem enxaguar nos trinta minutos seguintes."),
+                               Uso::Externo});
+    const QString dois = gerar_receituario(pasta(), kAgora, longa, clinica());
+    const int n = leitor_pdf::paginas(dois);
+    ASSERT_EQ(n % 2, 0);
+    ASSERT_GE(n, 4);
+    const auto pd = leitor_pdf::palavras(dois);
+    EXPECT_TRUE(texto_da_pagina(pd, n / 2).contains(QString::fromUtf8("1ª via: farmácia · Página %1 de %1").arg(n / 2)));
+    EXPECT_TRUE(texto_da_pagina(pd, n / 2 + 1).contains(QString::fromUtf8("2ª via: paciente")));
+    EXPECT_TRUE(texto_da_pagina(pd, n).contains(QString::fromUtf8("2ª via: paciente · Página %1 de %1").arg(n / 2)));
+}
+
+TEST_F(Documentos, AMinorsCertificateAndBudgetNameTheGuardian) {
+    const pessoa::Responsavel carla{"Carla Souza", "12345678909", "(19) 9", QString::fromUtf8("mãe")};
+    Atestado a;
+    a.paciente = "Ana Souza";
+    a.data = QDate(2026, 12, 16);
+    a.inicio = QTime(14, 0);
+    a.fim = QTime(15, 0);
+    a.cid = "K08";
+    a.cid_autorizado = true;
+    a.responsavel = carla;
+    const QString t = corrido(gerar_atestado(pasta(), kAgora, a, clinica()));
+    EXPECT_TRUE(t.contains(QString::fromUtf8("Atesto que Ana Souza esteve em atendimento"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QString::fromUtf8("Responsável: Carla Souza (mãe), CPF 123.456.789-09")));
+    EXPECT_TRUE(t.contains(QString::fromUtf8("Código informado com a autorização do(a) responsável.")));
+
+    Orcamento o;
+    o.paciente = "Ana Souza";
+    o.itens = {{"Profilaxia", 120.0}};
+    o.responsavel = carla;
+    const QString b = corrido(gerar_orcamento(pasta(), kAgora, o, clinica()));
+    EXPECT_TRUE(b.contains(QString::fromUtf8("Paciente: Ana Souza Responsável: Carla Souza (mãe), CPF 123.456.789-09"))) << b.toStdString();
+    EXPECT_TRUE(b.contains(QString::fromUtf8("Responsável (mãe)")));
+    EXPECT_FALSE(b.contains(QString::fromUtf8("Paciente ou responsável")));
 }

@@ -9,6 +9,7 @@
 #include "leitor_pdf.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QDir>
@@ -239,6 +240,7 @@ TEST_F(DocumentosTela, CertificateFormRefusesBadInputThenMakesTheDocument) {
         {false, "31/02/2026", "14:00", "15:00", 1, "", "Data inválida. Use DD/MM/AAAA."},
         {true, "16/12/2026", "", "", 0, "", "Informe ao menos 1 dia de repouso."},
         {true, "16/12/2026", "", "", 2, "dente", "CID inválido. Use uma letra e dois números, como K08 ou K08.8 (ou deixe em branco)."},
+        {true, "16/12/2026", "", "", 2, "K08.8", "O CID só sai no atestado com autorização: marque a autorização ou deixe o CID em branco."},
     };
     for (const Caso& c : casos) {
         d->findChild<QRadioButton*>(c.repouso ? "at_rad_repouso" : "at_rad_comparecimento")->setChecked(true);
@@ -254,8 +256,11 @@ TEST_F(DocumentosTela, CertificateFormRefusesBadInputThenMakesTheDocument) {
     }
     EXPECT_FALSE(QDir(pasta_docs("maria_souza")).exists());
 
-    // Rest for 2 days with a CID typed in lower case.
+    // Rest for 2 days with a CID typed in lower case, which the patient agrees to.
     cid->setText("k08.8");
+    auto* autoriza = d->findChild<QCheckBox*>("at_chk_cid");
+    ASSERT_TRUE(autoriza);
+    autoriza->click();
     gerar->click();
     apoio::esperar(10);
     EXPECT_FALSE(dialogo("popup_atestado"));
@@ -266,6 +271,7 @@ TEST_F(DocumentosTela, CertificateFormRefusesBadInputThenMakesTheDocument) {
         << t.toStdString();
     EXPECT_TRUE(t.contains(QString::fromUtf8("repouso por 2 (dois) dias")));
     EXPECT_TRUE(t.contains("CID-10: K08.8"));
+    EXPECT_FALSE(t.contains("devidos fins"));
 }
 
 TEST_F(DocumentosTela, DayListGoesToTheDataFoldersDocuments) {
@@ -285,4 +291,105 @@ TEST_F(DocumentosTela, DayListGoesToTheDataFoldersDocuments) {
     const QString t = leitor_pdf::texto(pdf).simplified();
     EXPECT_TRUE(t.contains("09:00 Maria Souza (19) 99999-0000 Sim Retorno")) << t.toStdString();
     EXPECT_TRUE(t.contains(QString::fromUtf8("Clínica Sorriso")));
+}
+
+TEST_F(DocumentosTela, DocumentsOfAMinorWithAPenicillinAlert) {
+    base.escrever("dados_local/pacientes/ana_souza/ficha.json",
+                  R"({"nome": "Ana Souza", "cpf": "", "telefone": "(19) 98888-0000", "email": "",
+                      "endereco": "Rua das Flores, 12, Centro, Campinas/SP", "nascimento": "17/12/2014",
+                      "atualizado_em": "x", "agendamentos": [], "sexo": "feminino",
+                      "responsavel": {"nome": "Carla Souza", "cpf": "123.456.789-09", "telefone": "(19) 97777-0000", "relacao": "mãe"},
+                      "anamnese": {"perguntas": {"alergia_medicamentos": {"resposta": true, "obs": "Penicilina", "obs_alerta": false},
+                                                 "gestante": {"resposta": null, "obs": "", "obs_alerta": false}},
+                                   "observacoes": "", "observacoes_alerta": false, "atualizado_em": "x"}})");
+    app->_odo_paciente_atual = "ana_souza";
+    app->abrir_receituario("odonto");
+    auto* d = dialogo("popup_receituario");
+    ASSERT_TRUE(d);
+    auto* faixa = d->findChild<QLabel*>("rec_lbl_alertas");
+    auto* nome = d->findChild<QLineEdit*>("rec_inp_nome");
+    auto* lista = d->findChild<QListWidget*>("rec_lista");
+    auto* vias = d->findChild<QCheckBox*>("rec_chk_duas_vias");
+    auto* adicionar = d->findChild<QPushButton*>("rec_btn_adicionar");
+    ASSERT_TRUE(faixa && nome && lista && vias && adicionar);
+    EXPECT_EQ(d->findChild<QLabel*>("rec_lbl_paciente")->text(),
+              QString::fromUtf8("Paciente: Ana Souza\nResponsável: Carla Souza (mãe), CPF 123.456.789-09"));
+    // The alert is on the form itself, and the form suggests no medicine.
+    EXPECT_TRUE(faixa->isVisible());
+    EXPECT_EQ(faixa->text(), QString::fromUtf8("⚠ Alertas: Alergia a medicamentos: Penicilina"));
+    EXPECT_FALSE(nome->placeholderText().contains("Amoxicilina"));
+    EXPECT_FALSE(vias->isChecked());
+
+    const auto pergunta = [] { return dialogo("popup_alerta_alergia"); };
+    const auto responder = [&](const char* botao) {
+        auto* p = pergunta();
+        ASSERT_TRUE(p);
+        p->findChild<QPushButton*>(botao)->click();
+        apoio::esperar(10);
+    };
+    // Amoxicillin asks, naming the alert; "Não incluir" leaves it out and keeps it typed.
+    nome->setText("Amoxicilina 500 mg");
+    adicionar->click();
+    ASSERT_TRUE(pergunta());
+    EXPECT_EQ(pergunta()->findChild<QLabel*>("escolha_msg")->text(),
+              QString::fromUtf8("Paciente com alerta: Alergia a medicamentos: Penicilina.\nAmoxicilina é uma penicilina.\n"
+                                "Incluir mesmo assim?"));
+    responder("btn_escolha_1");
+    EXPECT_FALSE(pergunta());
+    EXPECT_EQ(nome->text(), "Amoxicilina 500 mg");
+    EXPECT_EQ(lista->count(), 1);  // the "empty" line
+    EXPECT_FALSE(vias->isChecked());
+
+    // Asked again, included: an antibiotic holds the two copies.
+    QTest::keyClick(nome, Qt::Key_Return);
+    responder("btn_escolha_2");
+    ASSERT_EQ(lista->count(), 1);
+    EXPECT_TRUE(lista->item(0)->text().startsWith("Amoxicilina 500 mg"));
+    EXPECT_TRUE(vias->isChecked());
+    EXPECT_FALSE(vias->isEnabled());
+
+    // A medicine the alert does not touch goes on without a word.
+    nome->setText("Paracetamol 750 mg");
+    adicionar->click();
+    EXPECT_FALSE(pergunta());
+    EXPECT_EQ(lista->count(), 2);
+    // Without the antibiotic the tick is the user's again.
+    lista->setCurrentRow(0);
+    d->findChild<QPushButton*>("rec_btn_remover")->click();
+    EXPECT_FALSE(vias->isChecked());
+    EXPECT_TRUE(vias->isEnabled());
+
+    // A relative typed and left for "Gerar": the warning first, then the document.
+    nome->setText("Cefalexina 500 mg");
+    d->findChild<QPushButton*>("rec_btn_gerar")->click();
+    ASSERT_TRUE(pergunta());
+    EXPECT_TRUE(pergunta()->findChild<QLabel*>("escolha_msg")->text().contains(QString::fromUtf8("reação cruzada")));
+    EXPECT_TRUE(dialogo("popup_receituario"));
+    responder("btn_escolha_2");
+    EXPECT_FALSE(dialogo("popup_receituario"));
+
+    const QString pdf = pasta_docs("ana_souza") + "/receituario_2026-12-16_1432.pdf";
+    EXPECT_EQ(abertos(), QStringList{pdf});
+    EXPECT_EQ(leitor_pdf::paginas(pdf), 2);
+    const QString t = leitor_pdf::texto(pdf).simplified();
+    for (const char* esperado : {"1ª via: farmácia", "2ª via: paciente", "Idade: 11 anos Sexo: Feminino",
+                                 "Endereço: Rua das Flores, 12, Centro, Campinas/SP",
+                                 "Responsável: Carla Souza (mãe), CPF 123.456.789-09", "1. Paracetamol 750 mg", "2. Cefalexina 500 mg"})
+        EXPECT_TRUE(t.contains(QString::fromUtf8(esperado))) << esperado << "\n" << t.toStdString();
+
+    // The certificate's form and the budget name the guardian too; the guardian signs the budget.
+    app->abrir_atestado("odonto");
+    auto* at = dialogo("popup_atestado");
+    ASSERT_TRUE(at);
+    EXPECT_TRUE(at->findChild<QLabel*>("at_lbl_paciente")->text().endsWith(QString::fromUtf8("Responsável: Carla Souza (mãe), CPF 123.456.789-09")));
+    fechar_tudo();
+    app->paciente_ativo = "ana_souza";
+    app->adicionar_proc("Limpeza", 120.0);
+    app->gerar_orcamento_pdf();
+    const QString orc = pasta_docs("ana_souza") + "/orcamento_2026-12-16_1432.pdf";
+    EXPECT_EQ(abertos().value(1), orc);
+    const QString b = leitor_pdf::texto(orc).simplified();
+    for (const char* esperado : {"Responsável: Carla Souza (mãe), CPF 123.456.789-09", "Responsável (mãe)"})
+        EXPECT_TRUE(b.contains(QString::fromUtf8(esperado))) << esperado << "\n" << b.toStdString();
+    EXPECT_FALSE(b.contains(QString::fromUtf8("Paciente ou responsável")));
 }

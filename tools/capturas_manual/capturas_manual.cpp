@@ -328,9 +328,11 @@ void capturar_documentos(MainApp& app, QWidget* janela, const QString& slug) {
     if (!nome || !adicionar || !gerar) {
         falha(QStringLiteral("o receituário não abriu"));
     } else {
+        // The patient is allergic to penicillin: an antibiotic of another class, which the
+        // form takes without asking.
         const struct {
             const char *nome, *dose, *instrucoes;
-        } meds[] = {{"Amoxicilina 500 mg", "21 cápsulas", "Tomar 1 cápsula de 8 em 8 horas por 7 dias."},
+        } meds[] = {{"Clindamicina 300 mg", "28 cápsulas", "Tomar 1 cápsula de 6 em 6 horas por 7 dias."},
                     {"Dipirona 500 mg", "10 comprimidos", "Tomar 1 comprimido de 6 em 6 horas se houver dor."}};
         for (const auto& m : meds) {
             nome->setText(QString::fromUtf8(m.nome));
