@@ -98,8 +98,9 @@ TEST(CadastrosTela, ListaLongaSoCriaAsEntradasVisiveisEAlcancaTodasPeloTeclado) 
     EXPECT_EQ(botoes.first()->height(), 36);
     EXPECT_EQ(botoes.first()->property("item_lista").toString(), QStringLiteral("paciente"));
     EXPECT_GE(lista->height(), n * 36);
-    // The column is as wide as the longest name's button, as it was with every button in it.
-    EXPECT_GE(lista->width(), botoes.first()->fontMetrics().horizontalAdvance(longo_mostrado));
+    // The column widens for long names only up to what its card has room for at the window's
+    // smallest size; a longer name is shortened, whole in its tooltip and for a screen reader.
+    EXPECT_LE(t.wid("cad_scroll_pacientes")->minimumWidth(), 290);
 
     // End, then Up: the focus reaches the last entries, which come into view, named by
     // their text for a screen reader.
@@ -107,7 +108,9 @@ TEST(CadastrosTela, ListaLongaSoCriaAsEntradasVisiveisEAlcancaTodasPeloTeclado) 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_End);
     auto* foco = qobject_cast<QPushButton*>(QApplication::focusWidget());
     ASSERT_TRUE(foco);
-    EXPECT_EQ(foco->text(), longo_mostrado);
+    EXPECT_TRUE(foco->text().endsWith(QStringLiteral("…"))) << foco->text().toStdString();
+    EXPECT_EQ(foco->toolTip(), longo_mostrado);
+    EXPECT_EQ(apoio::nome_acessivel(foco), longo_mostrado);
     QTest::keyClick(foco, Qt::Key_Up);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Up);
     foco = qobject_cast<QPushButton*>(QApplication::focusWidget());
@@ -124,7 +127,7 @@ TEST(CadastrosTela, ListaLongaSoCriaAsEntradasVisiveisEAlcancaTodasPeloTeclado) 
     QTest::keyClick(foco, Qt::Key_Space);
     EXPECT_EQ(t.app._cad_paciente_sel, QStringLiteral("p399"));
     QTest::keyClick(foco, Qt::Key_Down);
-    EXPECT_EQ(qobject_cast<QPushButton*>(QApplication::focusWidget())->text(), longo_mostrado);
+    EXPECT_EQ(qobject_cast<QPushButton*>(QApplication::focusWidget())->toolTip(), longo_mostrado);
 
     // A new search starts again at the top with the entries it found.
     t.campo("inp_nome_busca")->setText(QStringLiteral("p01"));
