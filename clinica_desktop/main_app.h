@@ -170,6 +170,9 @@ public:
     void _copia_automatica();
     // Restarts the program (on a new data folder); tests replace it.
     std::function<void()> _reiniciar_programa;
+    // Called with the chart picture a registry export is about to put in its PDF (tests look
+    // at it there, since a picture drawn for the export is removed once the PDF is made).
+    std::function<void(const QString& png)> _cad_antes_do_pdf;
     // Asks a yes/no question; tests replace it.
     std::function<bool(const QString& titulo, const QString& pergunta)> _confirmar;
 

@@ -4,6 +4,7 @@
 #include "clinica_desktop/cadastros.h"
 #include "clinica_desktop/core/export_pdf.h"
 #include "clinica_desktop/core/storage.h"
+#include "clinica_desktop/core/storage_ficha.h"
 #include "clinica_desktop/dialogos/mensagem.h"
 #include "clinica_desktop/main_app.h"
 #include "clinica_desktop/main_app_apoio.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLayout>
@@ -136,11 +138,27 @@ void MainApp::_cad_exportar_pdf_from_json(const QString& json_path) {
         QString paciente = core::texto_json(registro, "paciente");
         if (paciente.isEmpty()) paciente = _cad_paciente_sel;
         if (paciente.isEmpty()) paciente = _paciente_atual();
+        // The name printed is the patient's record's, as typed ("José da Conceição Araújo"),
+        // when the chart lies in a patient folder that has one; else what the chart kept.
         const QString titulo_gravado = core::texto_json(registro, "paciente_titulo").trimmed();
-        const QString titulo = titulo_gravado.isEmpty() ? storage::titulo_slug(paciente) : titulo_gravado;
+        QString titulo = titulo_gravado.isEmpty() ? storage::titulo_slug(paciente) : titulo_gravado;
+        const QDir pasta_paciente = QFileInfo(json_path).dir().absolutePath() + QStringLiteral("/..");
+        const storage::FichaLida ficha =
+            storage::ler_ficha(QDir::cleanPath(pasta_paciente.filePath(QStringLiteral("ficha.json"))));
+        if (ficha.estado == storage::EstadoFicha::objeto) {
+            const QString nome = core::so_texto_json(ficha.dados, "nome").trimmed();
+            if (!nome.isEmpty()) titulo = nome;
+        }
 
         // The picture saved with the record; without it, the chart as the odontogram screen
-        // shows it now.
+        // shows it now, drawn into a file beside the record that goes once the PDF is made.
+        QString temporaria;
+        struct Apagar {
+            const QString& caminho;
+            ~Apagar() {
+                if (!caminho.isEmpty()) QFile::remove(caminho);
+            }
+        } apagar{temporaria};
         const QFileInfo info(json_path);
         const QDir pasta = info.dir();
         QString png = pasta.filePath(info.completeBaseName() + QStringLiteral(".png"));
@@ -152,12 +170,12 @@ void MainApp::_cad_exportar_pdf_from_json(const QString& json_path) {
             if (mapa) {
                 // A chart screen never shown (the reception exports from here) has never been
                 // laid out: for the picture it is brought in at the window's size, fitted, and
-                // the screen in view put back, with the window's painting held meanwhile.
+                // the screen in view put back. The window's painting is not held meanwhile: a
+                // widget whose updates are off renders nothing, and the picture came out empty.
                 QWidget* em_vista = sm ? sm->currentWidget() : nullptr;
                 const bool trocar = em_vista && em_vista != tela_odo && m_janela && m_janela->isVisible();
                 const QPointer<QWidget> foco = QApplication::focusWidget();
                 if (trocar) {
-                    m_janela->setUpdatesEnabled(false);
                     const QSignalBlocker sem_aviso(sm);
                     sm->setCurrentWidget(tela_odo);
                     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -170,10 +188,12 @@ void MainApp::_cad_exportar_pdf_from_json(const QString& json_path) {
                 if (trocar) {
                     const QSignalBlocker sem_aviso(sm);
                     sm->setCurrentWidget(em_vista);
-                    m_janela->setUpdatesEnabled(true);
                     if (foco) foco->setFocus();
                 }
-                if (ok) png = tmp;
+                if (ok) {
+                    png = tmp;
+                    temporaria = tmp;
+                }
             }
         }
         if (png.isEmpty()) {
@@ -181,6 +201,7 @@ void MainApp::_cad_exportar_pdf_from_json(const QString& json_path) {
             return;
         }
 
+        if (_cad_antes_do_pdf) _cad_antes_do_pdf(png);
         const QString logo = storage::caminho_dados(
             m_base, {QStringLiteral("config"), QStringLiteral("logo"), QStringLiteral("logo.png")});
         const core::Json marcacoes = registro.contains("marcacoes") ? registro["marcacoes"] : core::Json::array();

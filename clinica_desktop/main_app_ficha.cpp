@@ -263,8 +263,9 @@ void MainApp::ficha_salvar() {
                                   : storage::pasta_para_outro(m_base, campos);
         agendar(0.15, [this, campos, pasta] { _ficha_confirmar_e_gravar(campos, pasta, core::Json::object()); });
     });
-    // "Cadastrar como outro paciente" has the focus: an Enter pressed out of habit replaces nobody.
-    pergunta->abrir(2);
+    // "Abrir ficha existente" has the focus: an Enter pressed out of habit only shows her record
+    // (nothing is written), where the other answer would make a second patient.
+    pergunta->abrir(1);
 }
 
 void MainApp::_ficha_perguntar(const QString& nome, const QString& texto, const QString& sim, const QString& nao,

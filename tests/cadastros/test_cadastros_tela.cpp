@@ -3,6 +3,7 @@
 
 #include "../agenda/tela_teste.h"
 #include "acessivel.h"
+#include "leitor_pdf.h"
 #include "clinica_desktop/core/storage.h"
 
 #include <QApplication>
@@ -249,6 +250,20 @@ TEST(CadastrosTela, ExportaAtendimentoParaPdf) {
     const QString pdf = QDir(pasta).filePath(pdfs.first());
     EXPECT_EQ(t.abridor.abertos(), QStringList{pdf});
     EXPECT_FALSE(QFileInfo::exists(pasta + QStringLiteral("/tmp_export_snapshot.png")));
+    // The name as the chart kept it, with no record to say otherwise.
+    EXPECT_TRUE(leitor_pdf::texto(pdf).contains(QStringLiteral("Paciente: Ana Lima"))) << leitor_pdf::texto(pdf).toStdString();
+    // With a record, its name as typed, accents and all (the chart keeps what it stored).
+    const QByteArray registro = t.base.ler(t.pac("ana/odontograma/odontograma_20250314_093000.json"));
+    t.base.escrever(t.pac("ana/ficha.json"), R"({"nome": "Ana Lima de Sá Araújo"})");
+    QDir(pasta).remove(pdfs.first());
+    QTest::mouseClick(t.botao("lista_jsons", 0), Qt::LeftButton);
+    ASSERT_TRUE(apoio::esperar_sinais(fim, 2));
+    const QStringList pdfs2 = QDir(pasta).entryList({QStringLiteral("ficha_odontograma_*.pdf")});
+    ASSERT_EQ(pdfs2.size(), 1);
+    EXPECT_TRUE(leitor_pdf::texto(QDir(pasta).filePath(pdfs2.first())).contains(QStringLiteral("Paciente: Ana Lima de Sá Araújo")));
+    EXPECT_EQ(t.base.ler(t.pac("ana/odontograma/odontograma_20250314_093000.json")), registro);
+    QDir(pasta).remove(pdfs2.first());
+    fim.clear();
 
     // No application for PDFs: the PDF was written, so the user is told where it is, not that
     // the visit could not be opened.
@@ -296,12 +311,20 @@ TEST(CadastrosTela, SemPngDaRecepcaoUsaOTamanhoRealDoOdontograma) {
     QSignalSpy fim(&t.app, &MainApp::abridor_terminou);
     const QString rel = t.pac("bia/odontograma/odontograma_20250314_093000.json");
     t.base.escrever(rel, R"({"paciente": "Bia", "modo": "adulto"})");
+    QImage foto;
+    t.app._cad_antes_do_pdf = [&foto](const QString& png) { foto = QImage(png); };
     t.app._cad_exportar_pdf_from_json(t.base.em(rel));
     ASSERT_TRUE(apoio::esperar_sinais(fim));
     EXPECT_TRUE(t.alertas().isEmpty());
     EXPECT_EQ(t.app.tela_atual(), kTela);
-    const QImage foto(t.base.em(t.pac("bia/odontograma/tmp_export_snapshot.png")));
     ASSERT_FALSE(foto.isNull());
+    // The chart is drawn in it (a window whose painting is held renders an empty picture).
+    int pintados = 0;
+    for (int y = 0; y < foto.height(); y += 4)
+        for (int x = 0; x < foto.width(); x += 4) pintados += qAlpha(foto.pixel(x, y)) > 0;
+    EXPECT_GT(pintados, (foto.width() / 4) * (foto.height() / 4) / 10);
+    // The picture drawn for the export is not left in the patient's folder.
+    EXPECT_FALSE(t.base.existe(t.pac("bia/odontograma/tmp_export_snapshot.png")));
 
     t.app.mudar_tela(QStringLiteral("odontogramapage"));
     apoio::esperar(200);
@@ -322,19 +345,20 @@ TEST(CadastrosTela, SemPngUsaOOdontogramaDaTelaOuAvisa) {
     t.base.escrever(rel, R"({"paciente": "", "modo": "adulto"})");
     t.app.mudar_tela(QStringLiteral("odontogramapage"));
     apoio::esperar(200);  // the chart lays itself out
+    QImage foto;
+    t.app._cad_antes_do_pdf = [&foto](const QString& png) { foto = QImage(png); };
     t.app._cad_exportar_pdf_from_json(t.base.em(rel));
     ASSERT_TRUE(apoio::esperar_sinais(fim));
     EXPECT_TRUE(t.alertas().isEmpty());
     const QString tmp = t.base.em(t.pac("bia/odontograma/tmp_export_snapshot.png"));
-    ASSERT_TRUE(QFileInfo::exists(tmp));
-    EXPECT_FALSE(QImage(tmp).isNull());
+    EXPECT_FALSE(QFileInfo::exists(tmp));
+    EXPECT_FALSE(foto.isNull());
     EXPECT_EQ(t.abridor.abertos().size(), 1);
 
     // Without the odontogram screen there is no picture to fall back on.
     QWidget* odo = t.app.tela(QStringLiteral("odontogramapage"));
     ASSERT_TRUE(odo);
     odo->setObjectName(QStringLiteral("fora"));
-    QFile::remove(tmp);
     t.app._cad_exportar_pdf_from_json(t.base.em(rel));
     EXPECT_EQ(t.alertas(),
               QStringList{QStringLiteral("Atendimento: Imagem do odontograma não encontrada para este atendimento.")});
