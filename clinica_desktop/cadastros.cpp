@@ -111,6 +111,25 @@ QStringList buscar(const QString& raiz, const QString& nome, const QString& cpf)
     return out;
 }
 
+QStringList buscar(const QString& raiz, const QString& nome, const QString& cpf,
+                   const std::function<std::optional<QString>(const QString& pasta)>& cpf_da_pasta) {
+    const QString nome_q = nome.trimmed();
+    const QString filtro = nome_q.isEmpty() ? QString() : storage::slugify_name(nome_q);
+    const QString cpf_q = cpf.trimmed();
+    const QString d = digitos(cpf_q);
+    QStringList out;
+    for (const QString& pasta : pastas_pacientes(raiz)) {
+        if (!filtro.isEmpty() && !pasta.contains(filtro, Qt::CaseSensitive)) continue;
+        if (!cpf_q.isEmpty()) {
+            const std::optional<QString> gravado = cpf_da_pasta(pasta);
+            if (!gravado) continue;
+            if (d.isEmpty() ? gravado->trimmed() != cpf_q : digitos(*gravado) != d) continue;
+        }
+        out << pasta;
+    }
+    return out;
+}
+
 QString rotulo_atendimento(const QString& caminho_json) {
     const auto quando = storage::tempo_registro(caminho_json);
     if (!quando) return QStringLiteral("Atendimento");

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QVector>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace cadastros {
@@ -25,6 +26,12 @@ QStringList pastas_pacientes(const QString& raiz);
 // without any digit must equal the stored text, trimmed). A folder without a readable record
 // never passes the CPF filter. Order as in pastas_pacientes.
 QStringList buscar(const QString& raiz, const QString& nome, const QString& cpf);
+
+// The same search with the CPFs known already (the agenda's index holds each record's):
+// `cpf_da_pasta` gives a folder's stored CPF as text, or nothing when it has no readable
+// record. No record is read.
+QStringList buscar(const QString& raiz, const QString& nome, const QString& cpf,
+                   const std::function<std::optional<QString>(const QString& pasta)>& cpf_da_pasta);
 
 // "Atendimento 14/03/25" from the record's time (its file name's stamp, else its
 // modification time), or "Atendimento" when the record has no time.

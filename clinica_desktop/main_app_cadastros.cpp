@@ -3,6 +3,7 @@
 
 #include "clinica_desktop/cadastros.h"
 #include "clinica_desktop/core/export_pdf.h"
+#include "clinica_desktop/core/indice_agenda.h"
 #include "clinica_desktop/core/storage.h"
 #include "clinica_desktop/core/storage_ficha.h"
 #include "clinica_desktop/dialogos/mensagem.h"
@@ -68,7 +69,19 @@ void MainApp::cad_buscar() {
     QStringList nomes;
     try {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        nomes = cadastros::buscar(_cad_base_dir(), texto(inp_nome), texto(inp_cpf));
+        // A CPF is answered from the agenda's index (kept up to date with the records' sizes
+        // and times), instead of reading every record.
+        const QString cpf = texto(inp_cpf);
+        if (cpf.trimmed().isEmpty()) {
+            nomes = cadastros::buscar(_cad_base_dir(), texto(inp_nome), cpf);
+        } else {
+            const indice_agenda::Indice& indice = _ag_indice_atualizado();
+            nomes = cadastros::buscar(_cad_base_dir(), texto(inp_nome), cpf,
+                                      [&indice](const QString& pasta) -> std::optional<QString> {
+                                          if (const auto* r = indice.registro(pasta)) return r->cpf;
+                                          return std::nullopt;
+                                      });
+        }
         QApplication::restoreOverrideCursor();
     } catch (const std::exception& e) {
         QApplication::restoreOverrideCursor();

@@ -23,7 +23,7 @@ namespace {
 
 // What the file starts with; a new layout of the file, or a change in what is taken from the
 // records, gets a new one, so an old file is simply rebuilt.
-const QByteArray kAssinatura = QByteArrayLiteral("QVIDXAG5");
+const QByteArray kAssinatura = QByteArrayLiteral("QVIDXAG6");
 constexpr int kTamanhoHash = 16;  // MD5
 
 bool mesmos_dados(const Indice::Registro& a, const Indice::Registro& b) {
@@ -79,7 +79,8 @@ void ler_registro(const QByteArray& bytes, const QString& slug, Indice::Registro
         r.nome = core::so_texto_json(*ficha, "nome").trimmed();
         r.nascimento = core::so_texto_json(*ficha, "nascimento").trimmed();
         r.telefone = core::so_texto_json(*ficha, "telefone").trimmed();
-        r.cpf = core::so_texto_json(*ficha, "cpf").trimmed();
+        // As the registry's search reads it: a CPF stored as a number counts too.
+        r.cpf = core::texto_json(*ficha, "cpf").trimmed();
         const auto lista = ficha->find("agendamentos");
         if (lista != ficha->end() && lista->is_array()) {
             for (const core::Json& ag : *lista) {

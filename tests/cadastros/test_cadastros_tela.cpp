@@ -263,16 +263,15 @@ TEST(CadastrosTela, ExportaAtendimentoParaPdf) {
     EXPECT_TRUE(leitor_pdf::texto(QDir(pasta).filePath(pdfs2.first())).contains(QStringLiteral("Paciente: Ana Lima de Sá Araújo")));
     EXPECT_EQ(t.base.ler(t.pac("ana/odontograma/odontograma_20250314_093000.json")), registro);
     QDir(pasta).remove(pdfs2.first());
-    fim.clear();
 
     // No application for PDFs: the PDF was written, so the user is told where it is, not that
     // the visit could not be opened.
     t.abridor.definir_codigo(3);
-    QDir(pasta).remove(pdfs.first());
     testing::internal::CaptureStdout();
     QTest::mouseClick(t.botao("lista_jsons", 0), Qt::LeftButton);
-    ASSERT_TRUE(apoio::esperar_sinais(fim, 2));
+    const bool terminou = apoio::esperar_sinais(fim, 3);
     const std::string log = testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(terminou);
     EXPECT_NE(log.find("[CAD] Falha ao exportar PDF a partir de " + t.base.em(t.pac("ana/odontograma/odontograma_20250314_093000.json")).toStdString()),
               std::string::npos) << log;
     const QStringList novos = QDir(pasta).entryList({QStringLiteral("ficha_odontograma_*.pdf")});
