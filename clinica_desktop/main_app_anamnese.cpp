@@ -103,6 +103,8 @@ QString MainApp::_anamnese_paciente_da_ficha() const {
     auto* inp = w<QLineEdit>(QStringLiteral("fichapage"), QStringLiteral("inp_nome"));
     const QString nome = inp ? inp->text().trimmed() : QString();
     if (nome.isEmpty()) return {};
+    // The record the form shows (opened or just saved): its patient, whatever namesakes exist.
+    if (!_ficha_aberta.isEmpty()) return _ficha_aberta;
     const QString slug = storage::slugify_name(nome);
     // A namesake saved from the form as another patient lives in "slug_2": the form's last
     // save names it.
