@@ -140,3 +140,34 @@ TEST(Rodape, LinhasDoConsultorio) {
 }
 
 }  // namespace
+
+// How lists name patients: the record's name (else the folder's title form), with the birth
+// date and CPF only beside a namesake; names compared without accents, case or extra blanks.
+TEST(RotuloPaciente, NomeEDistintivoSoEntreHomonimos) {
+    using cadastros::PacienteLista;
+    const QVector<PacienteLista> todos = {
+        {QStringLiteral("jose_silva"), QStringLiteral("José Silva"), QStringLiteral("01/02/1990"), QString()},
+        {QStringLiteral("jose_silva_2"), QStringLiteral("JOSE  SILVA"), QString(), QStringLiteral("52998224725")},
+        {QStringLiteral("jose_silva_3"), QStringLiteral("jose silva"), QString(), QString()},
+        {QStringLiteral("ana_lima"), QStringLiteral("Ana Lima"), QStringLiteral("03/04/2011"), QStringLiteral("529.982.247-25")},
+        {QStringLiteral("bia"), QString(), QString(), QString()},
+        {QStringLiteral("ana_lima_2"), QStringLiteral("Ana/Lima"), QString(), QString()},
+    };
+    const QHash<QString, int> contagem = cadastros::contar_nomes(todos);
+    const QStringList esperados = {
+        QStringLiteral("José Silva — nasc. 01/02/1990"),
+        QStringLiteral("JOSE  SILVA — CPF 529.982.247-25"),
+        QStringLiteral("jose silva — sem data de nascimento nem CPF"),
+        QStringLiteral("Ana Lima"),
+        QStringLiteral("Bia"),
+        QStringLiteral("Ana/Lima"),
+    };
+    for (qsizetype i = 0; i < todos.size(); ++i) EXPECT_EQ(cadastros::rotulo_paciente(todos[i], contagem), esperados[i]) << i;
+    // Both known: both shown, so namesakes born the same day still differ.
+    const QVector<PacienteLista> gemeos = {
+        {QStringLiteral("a"), QStringLiteral("Ana"), QStringLiteral("01/01/2020"), QStringLiteral("52998224725")},
+        {QStringLiteral("a_2"), QStringLiteral("Ana"), QStringLiteral("01/01/2020"), QStringLiteral("11144477735")},
+    };
+    EXPECT_EQ(cadastros::rotulo_paciente(gemeos[1], cadastros::contar_nomes(gemeos)),
+              QStringLiteral("Ana — nasc. 01/01/2020, CPF 111.444.777-35"));
+}
