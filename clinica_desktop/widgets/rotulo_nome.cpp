@@ -20,6 +20,12 @@ QSize RotuloNome::minimumSizeHint() const {
     return {std::min(inteiro.width(), largura), inteiro.height()};
 }
 
+QSize RotuloNome::sizeHint() const {
+    QSize s = QLabel::sizeHint();
+    s.setWidth(minimumSizeHint().width());
+    return s;
+}
+
 QRect RotuloNome::area_texto() const {
     return contentsRect().adjusted(margin(), margin(), -margin(), -margin());
 }

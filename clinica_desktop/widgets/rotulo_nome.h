@@ -15,6 +15,9 @@ public:
     explicit RotuloNome(QWidget* parent = nullptr);
 
     QSize minimumSizeHint() const override;
+    // As wide as its least width: a long name never widens the layout it is in (the agenda's
+    // calendar was squeezed by a long alert line); the layout gives it the room there is.
+    QSize sizeHint() const override;
     // Whether the text is shortened at the current width.
     bool cortado() const;
     // The text as drawn now (the whole text, or its shortened form).

@@ -729,3 +729,28 @@ TEST(AgendaTela, CancelarERemarcarUmAgendamentoDoDia) {
 }
 
 }  // namespace
+
+namespace {
+
+// A long name and a long alert line are shortened where they stand; they never take width
+// from the calendar (it was squeezed to about 290 px, its weekday names running together).
+TEST(AgendaTela, NomeEAlertasLongosNaoApertamOCalendario) {
+    Agenda t;
+    t.base.escrever(QStringLiteral("dados_local/pacientes/maria/ficha.json"),
+                    R"({"nome": "Maria Aparecida dos Santos Oliveira de Albuquerque Cavalcanti",
+                        "anamnese": {"perguntas": {"alergia_medicamentos": {"resposta": true, "obs": "penicilina, dipirona e ibuprofeno"},
+                                                   "alergia_latex": {"resposta": true}, "gestante": {"resposta": true}}}})");
+    t.app.janela()->showNormal();
+    t.app.janela()->resize(1180, 760);
+    apoio::esperar(100);
+    QWidget* calendario = t.wid("ag_cartao_cal");
+    ASSERT_TRUE(calendario);
+    const int antes = calendario->width();
+    t.app._ag_select_paciente(QStringLiteral("maria"));
+    apoio::esperar(100);
+    EXPECT_TRUE(t.texto("ag_lbl_sel").endsWith(QStringLiteral("Cavalcanti")));
+    EXPECT_EQ(calendario->width(), antes);
+    EXPECT_GE(calendario->width(), 380);
+}
+
+}  // namespace

@@ -26,7 +26,9 @@ void preencher(const apoio::BaseTemporaria& base) {
     base.escrever(pac + "maria_aparecida_dos_santos_oliveira/ficha.json",
                   R"({"nome": "Maria Aparecida dos Santos Oliveira", "cpf": "123.456.789-09",
                       "telefone": "(11) 98765-4321", "nascimento": "12/03/1980",
-                      "agendamentos": [{"data": "15/01/2030", "hora": "09:30", "obs": "Revisão semestral e limpeza"}]})");
+                      "agendamentos": [{"data": "15/01/2030", "hora": "09:30", "obs": "Revisão semestral e limpeza"}],
+                      "anamnese": {"perguntas": {"alergia_medicamentos": {"resposta": true, "obs": "penicilina e dipirona"},
+                                                 "alergia_latex": {"resposta": true}, "gestante": {"resposta": true}}}})");
     base.escrever(pac + "maria_aparecida_dos_santos_oliveira/odontograma/odontograma_20250314_093000.json",
                   R"({"paciente": "maria_aparecida_dos_santos_oliveira", "modo": "adulto", "marcacoes": []})");
     base.escrever(pac + "jose_carlos_pereira/ficha.json", R"({"nome": "José Carlos Pereira"})");
