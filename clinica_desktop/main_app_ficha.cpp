@@ -236,7 +236,16 @@ void MainApp::ficha_salvar() {
         return;
     }
     const QString existente = mesmos.first();
-    const QStringList rotulos = _rotulos_pacientes(mesmos);
+    // Each with what tells people apart (the birth date, the CPF), even when no namesake is
+    // stored yet: the person typed may be the namesake.
+    QStringList rotulos;
+    for (const QString& pasta : mesmos) {
+        const storage::FichaLida lida = ficha_da_pasta(m_base, pasta);
+        const cadastros::PacienteLista p{pasta, core::so_texto_json(lida.dados, "nome").trimmed(),
+                                         core::so_texto_json(lida.dados, "nascimento").trimmed(),
+                                         core::so_texto_json(lida.dados, "cpf").trimmed()};
+        rotulos << cadastros::nome_mostrado(p) + QStringLiteral(" — ") + cadastros::distintivo(p);
+    }
     comum::log_linha(QStringLiteral("[FICHA] Nome já cadastrado: %1").arg(mesmos.join(QStringLiteral(", "))));
     QString texto = mesmos.size() == 1
                         ? QStringLiteral("Já existe um paciente com este nome:\n%1.\n\n").arg(rotulos.first())

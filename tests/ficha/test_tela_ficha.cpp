@@ -177,7 +177,9 @@ TEST(TelaFicha, NomeJaCadastradoOfereceAFichaOuOutroPaciente) {
     ASSERT_TRUE(pergunta_aberta("ficha_popup_homonimo"));
     EXPECT_TRUE(fechar_popup().isEmpty());
     const QString texto = texto_da_pergunta("ficha_popup_homonimo");
-    EXPECT_TRUE(texto.contains(QStringLiteral("Já existe um paciente com este nome:\nJosé da Silva."))) << texto.toStdString();
+    EXPECT_TRUE(texto.contains(QStringLiteral("Já existe um paciente com este nome:\n"
+                                              "José da Silva — nasc. 07/03/1980, CPF 529.982.247-25.")))
+        << texto.toStdString();
     QWidget* p = pergunta_aberta("ficha_popup_homonimo");
     EXPECT_EQ(p->findChild<QPushButton*>(QStringLiteral("btn_escolha_1"))->text(), QStringLiteral("Abrir ficha existente"));
     EXPECT_EQ(p->findChild<QPushButton*>(QStringLiteral("btn_escolha_2"))->text(), QStringLiteral("Cadastrar como outro paciente"));
