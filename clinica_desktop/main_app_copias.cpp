@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLocale>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -174,8 +175,12 @@ void MainApp::fazer_copia_seguranca() {
                              .arg(feita.arquivos)
                              .arg(feita.id_pasta.isEmpty() ? QString() : QStringLiteral(", pasta de dados ") + feita.id_pasta));
         _atualizar_info_copias();
-        QString texto = QStringLiteral("Cópia de segurança gravada:\n%1\n(%2 arquivos)").arg(nativo(feita.arquivo)).arg(feita.arquivos);
-        if (!feita.id_pasta.isEmpty()) texto += QStringLiteral("\nIdentificação da pasta de dados: %1").arg(feita.id_pasta);
+        // Said as a receptionist reads it; the archive's folder and the data folder's id are in
+        // the log line above.
+        QString texto = QStringLiteral("Cópia de segurança feita: %1 copiados para a pasta das cópias.\nArquivo: %2")
+                            .arg(feita.arquivos == 1 ? QStringLiteral("1 arquivo")
+                                                     : QStringLiteral("%1 arquivos").arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(feita.arquivos)),
+                                 QFileInfo(feita.arquivo).fileName());
         if (!feita.ignorados.isEmpty()) {
             // Files that vanished or could not be read even after trying again: the user should know.
             QStringList nomes = feita.ignorados.mid(0, 10);
@@ -208,22 +213,23 @@ void MainApp::restaurar_copia(const QString& arquivo_zip) {
                          .arg(nativo(destino))
                          .arg(restaurada.arquivos)
                          .arg(restaurada.id_pasta.isEmpty() ? QString() : QStringLiteral(", pasta de dados ") + restaurada.id_pasta));
+    // The question in a receptionist's words; the folders and their ids are in the log.
     const QString id_atual = storage::id_da_pasta(dados);
+    comum::log_linha(QStringLiteral("[COPIA] Pasta de dados atual: %1 (%2)")
+                         .arg(nativo(dados), id_atual.isEmpty() ? QStringLiteral("sem identificação") : id_atual));
     QString origem;
     if (!restaurada.id_pasta.isEmpty())
         origem = restaurada.id_pasta == id_atual
-                     ? QStringLiteral("\nEla foi feita desta mesma pasta de dados (identificação %1).").arg(restaurada.id_pasta)
-                     : QStringLiteral("\nEla foi feita de outra pasta de dados (identificação %1; a atual é %2).")
-                           .arg(restaurada.id_pasta, id_atual.isEmpty() ? QStringLiteral("desconhecida") : id_atual);
+                     ? QStringLiteral("\nEla foi feita destes mesmos dados.")
+                     : QStringLiteral("\nAtenção: ela foi feita de outros dados (de outro computador ou de outra pasta).");
     const QString pergunta =
-        QStringLiteral("A cópia%1 foi aberta em\n%2\n(%3 arquivos).%5\n\nPassar a usar esta pasta neste computador? "
-                       "A pasta atual (%4) fica como está. Nos outros computadores, escolha a mesma pasta na tela "
-                       "de ambiente.")
+        QStringLiteral("A cópia%1 foi aberta (%2).%3\n\nPassar a usar a cópia neste computador? "
+                       "Os dados de agora ficam guardados como estão, e a cópia fica na pasta %4, ao lado deles. "
+                       "Nos outros computadores, escolha a mesma pasta na tela de ambiente.")
             .arg(restaurada.criada_em.isEmpty() ? QString() : QStringLiteral(" de ") + restaurada.criada_em,
-                 nativo(destino))
-            .arg(restaurada.arquivos)
-            .arg(nativo(dados))
-            .arg(origem);
+                 restaurada.arquivos == 1 ? QStringLiteral("1 arquivo")
+                                          : QStringLiteral("%1 arquivos").arg(QLocale(QLocale::Portuguese, QLocale::Brazil).toString(restaurada.arquivos)),
+                 origem, QFileInfo(destino).fileName());
     const bool sim = _confirmar ? _confirmar(QStringLiteral("Restaurar cópia"), pergunta) : [&] {
         QMessageBox caixa(QMessageBox::Question, QStringLiteral("Restaurar cópia"), pergunta, QMessageBox::NoButton, m_janela);
         caixa.setObjectName(QStringLiteral("popup_restaurar"));

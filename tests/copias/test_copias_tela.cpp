@@ -94,7 +94,11 @@ TEST(TelasCopias, CopiaERestauracaoNasConfiguracoes) {
     capturar(t.app, "04_config_copia_feita");
     const QStringList avisos = t.alertas();
     ASSERT_EQ(avisos.size(), 1);
-    EXPECT_TRUE(avisos[0].startsWith(QStringLiteral("Cópia de segurança: Cópia de segurança gravada:"))) << avisos[0].toStdString();
+    // In a receptionist's words: how much was copied and the archive's name; where it lies
+    // and the data folder's id go to the log.
+    EXPECT_TRUE(avisos[0].startsWith(QStringLiteral("Cópia de segurança: Cópia de segurança feita: "))) << avisos[0].toStdString();
+    EXPECT_FALSE(avisos[0].contains(pendrive.path())) << avisos[0].toStdString();
+    EXPECT_FALSE(avisos[0].contains(QStringLiteral("Identificação"))) << avisos[0].toStdString();
     const QStringList copias = copia::copias_na_pasta(pendrive.path());
     ASSERT_EQ(copias.size(), 1);
     capturar(t.app, "05_config_copias_info");
@@ -102,7 +106,9 @@ TEST(TelasCopias, CopiaERestauracaoNasConfiguracoes) {
     // Restore, declined: the unpacked folder goes away again.
     const QString dados = t.base.em(QStringLiteral("dados_local"));
     t.app.restaurar_copia(copias[0]);
-    EXPECT_TRUE(pergunta.contains(QStringLiteral("Passar a usar esta pasta neste computador?")));
+    EXPECT_TRUE(pergunta.contains(QStringLiteral("Passar a usar a cópia neste computador?"))) << pergunta.toStdString();
+    EXPECT_TRUE(pergunta.contains(QStringLiteral("Ela foi feita destes mesmos dados."))) << pergunta.toStdString();
+    EXPECT_FALSE(pergunta.contains(t.base.caminho())) << pergunta.toStdString();
     EXPECT_EQ(QDir(t.base.caminho()).entryList({QStringLiteral("dados_local_*")}, QDir::Dirs), QStringList{});
     EXPECT_EQ(reinicios, 0);
 
@@ -113,6 +119,8 @@ TEST(TelasCopias, CopiaERestauracaoNasConfiguracoes) {
     ASSERT_EQ(restauradas.size(), 1);
     const QString nova = t.base.em(restauradas[0]);
     EXPECT_EQ(storage::pasta_escolhida(t.base.caminho()), nova);
+    // The daily backup goes on into the same backup folder.
+    EXPECT_EQ(QDir::cleanPath(storage::pasta_copias(t.base.caminho())), QDir::cleanPath(pendrive.path()));
     EXPECT_TRUE(QFile::exists(nova + QStringLiteral("/pacientes/ana/ficha.json")));
     t.fechar_alertas();
     apoio::esperar(5);
