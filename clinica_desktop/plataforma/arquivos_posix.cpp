@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace plataforma {
@@ -65,7 +66,9 @@ bool sincronizar_descritor(int fd) { return ::fsync(fd) == 0; }
 
 bool criar_arquivo_novo(const std::string& caminho, const char* dados, std::size_t n, bool sincronizar,
                         ErroSistema& erro) {
-    const int fd = ::open(caminho.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // Patients' data is private: only the owner reads it, whatever the umask. O_EXCL already
+    // refuses a link in the name's place; O_NOFOLLOW says so once more.
+    const int fd = ::open(caminho.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         erro = erro_sistema(errno);
         return false;
@@ -86,6 +89,19 @@ bool criar_arquivo_novo(const std::string& caminho, const char* dados, std::size
     if (codigo != 0) {
         ::unlink(caminho.c_str());
         erro = erro_sistema(codigo);
+        return false;
+    }
+    return true;
+}
+
+bool eh_atalho(const std::string& caminho) {
+    struct stat st {};
+    return ::lstat(caminho.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool criar_pasta_privada(const std::string& caminho, ErroSistema& erro) {
+    if (::mkdir(caminho.c_str(), 0700) != 0) {
+        erro = erro_sistema(errno);
         return false;
     }
     return true;

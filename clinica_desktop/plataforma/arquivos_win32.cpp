@@ -52,9 +52,10 @@ bool sincronizar_descritor(int fd) { return _commit(fd) == 0; }
 bool criar_arquivo_novo(const std::string& caminho, const char* dados, std::size_t n, bool sincronizar,
                         ErroSistema& erro) {
     const std::wstring nome = largo(caminho);
-    // Shared for reading and deleting: a waiter may read a lock while it is written.
+    // Shared for reading and deleting: a waiter may read a lock while it is written. A link of
+    // that name is taken as the name being taken, never followed to create its target.
     HANDLE h = CreateFileW(nome.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+                           nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         erro = erro_sistema(static_cast<int>(GetLastError()));
         return false;
@@ -74,6 +75,19 @@ bool criar_arquivo_novo(const std::string& caminho, const char* dados, std::size
     if (codigo != 0) {
         DeleteFileW(nome.c_str());
         erro = erro_sistema(static_cast<int>(codigo));
+        return false;
+    }
+    return true;
+}
+
+bool eh_atalho(const std::string& caminho) {
+    const DWORD atributos = GetFileAttributesW(largo(caminho).c_str());
+    return atributos != INVALID_FILE_ATTRIBUTES && (atributos & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+bool criar_pasta_privada(const std::string& caminho, ErroSistema& erro) {
+    if (!CreateDirectoryW(largo(caminho).c_str(), nullptr)) {
+        erro = erro_sistema(static_cast<int>(GetLastError()));
         return false;
     }
     return true;

@@ -17,7 +17,7 @@ EstadoArquivo estado_largo(const std::wstring& caminho) {
     EstadoArquivo e;
     WIN32_FILE_ATTRIBUTE_DATA dados{};
     if (!GetFileAttributesExW(caminho.c_str(), GetFileExInfoStandard, &dados)) return e;
-    if (dados.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return e;
+    if (dados.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) return e;
     e.existe = true;
     e.tamanho = (static_cast<std::int64_t>(dados.nFileSizeHigh) << 32) | dados.nFileSizeLow;
     e.modificado = ns(dados.ftLastWriteTime);
@@ -49,6 +49,8 @@ std::vector<std::pair<std::string, EstadoArquivo>> estados_nas_subpastas(const s
     do {
         const std::wstring nome = achado.cFileName;
         if (nome == L"." || nome == L".." || !(achado.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+        // A link or a junction is no folder of the data tree, whatever it points to.
+        if (achado.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;
         out.emplace_back(estreito(nome), estado_largo(raiz + nome + L"\\" + nome_arquivo));
     } while (FindNextFileW(busca, &achado));
     FindClose(busca);
