@@ -356,9 +356,7 @@ CopiaFeita criar_copia(const QString& pasta_dados, const QString& pasta_destino,
         throw falha(QStringLiteral("%1: %2").arg(temporario, pronto.errorString()));
     pronto.close();
     plataforma::ErroSistema erro;
-    if (const QString atalho = core::atalho_no_caminho(final); !atalho.isEmpty())
-        throw falha(QStringLiteral("%1 é um atalho (link simbólico)").arg(atalho));
-    if (!plataforma::substituir_arquivo(nome_sistema(temporario).toStdString(), nome_sistema(final).toStdString(), erro))
+    if (!core::substituir_arquivo(temporario, final, erro))
         throw falha(QString::fromUtf8(erro.texto.c_str()));
     return feita;
 }

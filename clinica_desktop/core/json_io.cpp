@@ -13,6 +13,8 @@
 #include <QRandomGenerator>
 #include <QSet>
 #include <QSysInfo>
+#include <QThread>
+#include <iterator>
 #include <mutex>
 #include <vector>
 
@@ -246,6 +248,10 @@ QString mensagem_erro_sistema(plataforma::TipoErro tipo) {
     switch (tipo) {
     case plataforma::TipoErro::atalho:
         return mensagem_atalho();
+    case plataforma::TipoErro::em_uso:
+        return QStringLiteral("O arquivo está aberto em outro computador ou programa e não pôde ser substituído. "
+                              "Espere um momento e tente de novo (se continuar, feche o arquivo onde ele estiver "
+                              "aberto); nada foi alterado.");
     case plataforma::TipoErro::sem_espaco:
         return QStringLiteral("Não há espaço livre no disco onde ficam os dados da clínica. Libere espaço (ou "
                               "peça a quem cuida do servidor) e tente de novo; nada foi alterado.");
@@ -317,8 +323,24 @@ bool substituir_arquivo(const QString& origem, const QString& destino, plataform
             return false;
         }
     }
-    if (primitivas().substituir) return primitivas().substituir(origem, destino, erro);
-    return plataforma::substituir_arquivo(nome_nativo(origem), nome_nativo(destino), erro);
+    // A replace refused because the old file is open elsewhere (another computer of a shared
+    // folder reading it, an antivirus) usually works a moment later: tried again for about a
+    // second, then reported as such.
+    static constexpr unsigned long kEsperasMs[] = {10, 20, 40, 80, 150, 250, 450};
+    for (std::size_t vez = 0;; ++vez) {
+        const bool ok = primitivas().substituir
+                            ? primitivas().substituir(origem, destino, erro)
+                            : plataforma::substituir_arquivo(nome_nativo(origem), nome_nativo(destino), erro);
+        if (ok) return true;
+        if (erro.tipo != plataforma::TipoErro::em_uso || vez == std::size(kEsperasMs)) {
+            if (erro.tipo == plataforma::TipoErro::em_uso)
+                comum::log_linha(QStringLiteral("[DADOS] %1 continua aberto em outro lugar após %2 tentativas de substituí-lo")
+                                     .arg(QDir::toNativeSeparators(destino))
+                                     .arg(vez + 1));
+            return false;
+        }
+        QThread::msleep(kEsperasMs[vez]);
+    }
 }
 
 void gravar_arquivo_atomico(const QString& caminho, const QByteArray& bytes,

@@ -9,8 +9,10 @@ namespace plataforma {
 // What kind of failure a system error is, so that the user reads what happened: the disk is
 // full, the folder is out of reach (a network share that dropped), or this user may not write.
 // `atalho`: a symbolic link (on Windows any reparse point: a link or a junction) stands where
-// the program would write; it is never written through.
-enum class TipoErro { outro, sem_espaco, sem_permissao, inacessivel, ja_existe, atalho };
+// the program would write; it is never written through. `em_uso`: a replace refused because the
+// old file is open elsewhere (another computer on a share, an antivirus, a viewer); it may work
+// a moment later.
+enum class TipoErro { outro, sem_espaco, sem_permissao, inacessivel, ja_existe, atalho, em_uso };
 
 struct ErroSistema {
     int codigo = 0;                 // errno, or GetLastError() on Windows
@@ -45,7 +47,9 @@ bool sincronizar_descritor(int fd);
 // Puts `origem` in the place of `destino` in one step: a reader sees the old file or the new
 // one, never a mix. Then makes the change itself durable: on Linux and macOS the folder is
 // synced, so the new name survives a power cut; on Windows the move is written through.
-// Returns false and fills `erro` when the move fails (`origem` is then left where it was).
+// Returns false and fills `erro` when the move fails (`origem` is then left where it was); a
+// move refused because `destino` is open elsewhere has tipo em_uso (one try: the caller waits
+// and tries again).
 bool substituir_arquivo(const std::string& origem, const std::string& destino, ErroSistema& erro);
 
 // Puts everything written so far on the file system that holds `pasta` onto the disk in one

@@ -109,7 +109,11 @@ bool criar_pasta_privada(const std::string& caminho, ErroSistema& erro) {
 
 bool substituir_arquivo(const std::string& origem, const std::string& destino, ErroSistema& erro) {
     if (std::rename(origem.c_str(), destino.c_str()) != 0) {
-        erro = erro_sistema(errno);
+        const int codigo = errno;
+        erro = erro_sistema(codigo);
+        // A rename never fails locally with "File exists" or "busy": an SMB server refuses so
+        // (and with "Permission denied") the replace of a file another client holds open.
+        if (codigo == EEXIST || codigo == EBUSY || codigo == ETXTBSY || codigo == EACCES) erro.tipo = TipoErro::em_uso;
         return false;
     }
     // The rename lives in the folder's own entry list: sync it too. A failure here leaves the

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <io.h>
-#include <iterator>
 #include <windows.h>
 
 namespace plataforma {
@@ -94,28 +93,22 @@ bool criar_pasta_privada(const std::string& caminho, ErroSistema& erro) {
 }
 
 bool substituir_arquivo(const std::string& origem, const std::string& destino, ErroSistema& erro) {
+    if (MoveFileExW(largo(origem).c_str(), largo(destino).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
     // Another program holding the old file open without sharing it for deletion (an antivirus
-    // scanning the new version, a backup tool, a viewer) makes the move fail for a moment:
-    // try again for about a second before giving up with a message that says what to do.
-    const DWORD esperas_ms[] = {10, 20, 40, 80, 150, 250, 450};
-    for (std::size_t tentativa = 0;; ++tentativa) {
-        if (MoveFileExW(largo(origem).c_str(), largo(destino).c_str(),
-                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            return true;
-        const DWORD codigo = GetLastError();
-        const bool em_uso = codigo == ERROR_SHARING_VIOLATION || codigo == ERROR_LOCK_VIOLATION ||
-                            codigo == ERROR_ACCESS_DENIED;
-        if (!em_uso || tentativa == std::size(esperas_ms)) {
-            erro = erro_sistema(static_cast<int>(codigo));
-            // Windows reports a file held open as a refused access too.
-            if (em_uso)
-                erro.texto = (codigo == ERROR_ACCESS_DENIED ? "sem permissão, ou o arquivo está aberto em outro programa"
-                                                            : "o arquivo está aberto em outro programa") +
-                             std::string("; feche-o e tente de novo (") + erro.texto + ")";
-            return false;
-        }
-        Sleep(esperas_ms[tentativa]);
+    // scanning the new version, a backup tool, a viewer) makes the move fail for a moment; the
+    // caller tries again before giving up with a message that says what to do.
+    const DWORD codigo = GetLastError();
+    erro = erro_sistema(static_cast<int>(codigo));
+    const bool em_uso = codigo == ERROR_SHARING_VIOLATION || codigo == ERROR_LOCK_VIOLATION || codigo == ERROR_ACCESS_DENIED;
+    if (em_uso) {
+        // Windows reports a file held open as a refused access too.
+        erro.texto = (codigo == ERROR_ACCESS_DENIED ? "sem permissão, ou o arquivo está aberto em outro programa"
+                                                    : "o arquivo está aberto em outro programa") +
+                     std::string("; feche-o e tente de novo (") + erro.texto + ")";
+        erro.tipo = TipoErro::em_uso;
     }
+    return false;
 }
 
 // Flushing a whole volume needs administrator rights on Windows: each file is synced instead.

@@ -30,16 +30,16 @@ namespace {
 
 using core::Json;
 
-// Every entry under `raiz` with its bytes (folders with none), to see that nothing changed.
-std::map<QString, QByteArray> conteudo(const QString& raiz) {
-    std::map<QString, QByteArray> itens;
+// Every entry under `raiz` with its text (folders with none), to see that nothing changed.
+std::map<QString, QString> conteudo(const QString& raiz) {
+    std::map<QString, QString> itens;
     QDirIterator it(raiz, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
                     QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
         QFile f(it.filePath());
         itens[QDir(raiz).relativeFilePath(it.filePath())] =
-            it.fileInfo().isFile() && f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+            it.fileInfo().isFile() && f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
     }
     return itens;
 }
