@@ -30,6 +30,16 @@ namespace {
 
 using core::Json;
 
+void escrever(const QString& caminho, const QByteArray& bytes) {
+    QDir().mkpath(QFileInfo(caminho).absolutePath());
+    QFile f(caminho);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+#ifndef _WIN32
+// QFile::link makes a .lnk shortcut on Windows, not a link the file system follows.
+
 // Every entry under `raiz` with its text (folders with none), to see that nothing changed.
 std::map<QString, QString> conteudo(const QString& raiz) {
     std::map<QString, QString> itens;
@@ -44,22 +54,12 @@ std::map<QString, QString> conteudo(const QString& raiz) {
     return itens;
 }
 
-void escrever(const QString& caminho, const QByteArray& bytes) {
-    QDir().mkpath(QFileInfo(caminho).absolutePath());
-    QFile f(caminho);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
-
 // A data folder of its own, and a folder outside it that a link will point to.
 struct Cenario {
     apoio::BaseTemporaria base{false};
     QTemporaryDir fora;
     QString pacientes() const { return storage::patients_root(base.caminho()); }
 };
-
-#ifndef _WIN32
-// QFile::link makes a .lnk shortcut on Windows, not a link the file system follows.
 
 TEST(PastaSegura, NenhumGravadorPassaPorUmaPastaDePacienteQueEhAtalho) {
     // Every writer of a patient's folder, each run on a folder that is a link to another place.
