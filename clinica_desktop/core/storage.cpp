@@ -378,8 +378,8 @@ void fechar_para_outros(const QString& pasta) {
         if ((atuais & outros) && QFile::setPermissions(it.filePath(), atuais & dono)) ++fechados;
     }
     if (QFile::setPermissions(pasta, dono))
-        comum::log_linha(QStringLiteral("[DADOS] A pasta de dados %1 agora só pode ser aberta por este usuário (%2 itens "
-                                        "fechados para as outras contas)")
+        comum::log_linha(QStringLiteral("[DADOS] A pasta de dados %1 agora só pode ser aberta por este usuário (pastas e "
+                                        "arquivos fechados para as outras contas: %2)")
                              .arg(QDir::toNativeSeparators(pasta))
                              .arg(fechados));
 #endif
