@@ -8,7 +8,7 @@ namespace plataforma {
 
 // What kind of failure a system error is, so that the user reads what happened: the disk is
 // full, the folder is out of reach (a network share that dropped), or this user may not write.
-// `atalho`: a symbolic link (on Windows any reparse point: a link or a junction) stands where
+// `atalho`: a symbolic link (on Windows also a junction) stands where
 // the program would write; it is never written through. `em_uso`: a replace refused because the
 // old file is open elsewhere (another computer on a share, an antivirus, a viewer); it may work
 // a moment later.
@@ -32,7 +32,7 @@ ErroSistema erro_sistema(int codigo);
 bool criar_arquivo_novo(const std::string& caminho, const char* dados, std::size_t n, bool sincronizar,
                         ErroSistema& erro);
 
-// Whether the entry `caminho` itself is a symbolic link (on Windows any reparse point), without
+// Whether the entry `caminho` itself is a symbolic link (on Windows also a junction), without
 // following it. False when nothing is there.
 bool eh_atalho(const std::string& caminho);
 

@@ -80,8 +80,16 @@ bool criar_arquivo_novo(const std::string& caminho, const char* dados, std::size
 }
 
 bool eh_atalho(const std::string& caminho) {
-    const DWORD atributos = GetFileAttributesW(largo(caminho).c_str());
-    return atributos != INVALID_FILE_ATTRIBUTES && (atributos & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    const std::wstring nome = largo(caminho);
+    const DWORD atributos = GetFileAttributesW(nome.c_str());
+    if (atributos == INVALID_FILE_ATTRIBUTES || !(atributos & FILE_ATTRIBUTE_REPARSE_POINT)) return false;
+    // Only links and junctions lead elsewhere; other reparse points (a OneDrive file kept in
+    // the cloud, a deduplicated file) are the file itself.
+    WIN32_FIND_DATAW achado{};
+    const HANDLE busca = FindFirstFileW(nome.c_str(), &achado);
+    if (busca == INVALID_HANDLE_VALUE) return true;
+    FindClose(busca);
+    return achado.dwReserved0 == IO_REPARSE_TAG_SYMLINK || achado.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT;
 }
 
 bool criar_pasta_privada(const std::string& caminho, ErroSistema& erro) {
