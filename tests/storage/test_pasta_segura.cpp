@@ -152,15 +152,28 @@ TEST(PastaSegura, ListasDeixamAtalhosDeFora) {
 
 TEST(PastaSegura, AtalhoAcimaDaPastaDeDadosEhAceito) {
     // A data folder reached through a link (a share mounted elsewhere, a home folder that is a
-    // link) is fine: only what lies inside it is kept free of links.
-    QTemporaryDir fora;
-    const QString real = fora.filePath(QStringLiteral("real"));
-    ASSERT_TRUE(QDir().mkpath(real));
-    ASSERT_TRUE(QFile::link(real, fora.filePath(QStringLiteral("atalho"))));
-    apoio::BaseTemporaria base(false);
-    storage::definir_raiz_dados(base.caminho(), {fora.filePath(QStringLiteral("atalho/dados_local")), storage::ModoDados::Portatil});
-    storage::salvar_ficha_formulario(base.caminho(), {QStringLiteral("Ana Lima"), {}, {}, {}, {}, {}});
-    EXPECT_TRUE(QFileInfo(real + QStringLiteral("/dados_local/pacientes/ana_lima/ficha.json")).isFile());
+    // link, dados_local itself moved to another disk) is fine: only what lies inside it is kept
+    // free of links.
+    const struct {
+        const char* nome;
+        const char* atalho;  // the link, made to the folder "real"
+        const char* raiz;    // the data folder, through the link
+    } casos[] = {
+        {"uma pasta acima", "atalho", "atalho/dados_local"},
+        {"a própria pasta de dados", "dados_local", "dados_local"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        QTemporaryDir fora;
+        const QString real = fora.filePath(QStringLiteral("real"));
+        ASSERT_TRUE(QDir().mkpath(real));
+        ASSERT_TRUE(QFile::link(real, fora.filePath(QString::fromUtf8(c.atalho))));
+        apoio::BaseTemporaria base(false);
+        storage::definir_raiz_dados(base.caminho(), {fora.filePath(QString::fromUtf8(c.raiz)), storage::ModoDados::Portatil});
+        storage::salvar_ficha_formulario(base.caminho(), {QStringLiteral("Ana Lima"), {}, {}, {}, {}, {}});
+        EXPECT_EQ(storage::load_patient_profile(base.caminho(), QStringLiteral("Ana Lima")).value("nome", ""), "Ana Lima");
+        EXPECT_TRUE(QDirIterator(real, {QStringLiteral("ficha.json")}, QDir::Files, QDirIterator::Subdirectories).hasNext());
+    }
 }
 
 // Modes of everything under `raiz` that group or others could use.
