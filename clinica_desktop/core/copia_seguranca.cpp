@@ -3,6 +3,7 @@
 #include "clinica_desktop/core/storage.h"
 #include "clinica_desktop/core/trava.h"
 #include "clinica_desktop/plataforma/arquivos.h"
+#include "clinica_desktop/plataforma/processos.h"
 #include "comum/log.h"
 
 #include <QCoreApplication>
@@ -153,6 +154,41 @@ using Zip = std::unique_ptr<zip_t, FecharZip>;
 
 }  // namespace
 
+namespace {
+
+// A copy being written sits in the folder under "<archive>.gravando.<computer>.<process>.<random>"
+// (and libzip's own working file, that name with one more part). The computer and the process
+// in the name tell who owns it: a leftover of this computer whose process has ended belongs to
+// a copy that was killed, and so does one of any computer left unchanged for hours (no copy
+// takes that long, and a copy being written changes its working file all the time).
+constexpr qint64 kCopiaAbandonadaSegundos = 6 * 3600;
+
+bool copia_interrompida(const QFileInfo& info) {
+    const QString nome = info.fileName();
+    const qsizetype marca = nome.indexOf(QStringLiteral(".zip.gravando."));
+    if (!nome.startsWith(QStringLiteral("copia_clinica_")) || marca < 0) return false;
+    if (info.lastModified().secsTo(QDateTime::currentDateTime()) > kCopiaAbandonadaSegundos) return true;
+    const QStringList partes = nome.mid(marca + QStringLiteral(".zip.gravando.").size()).split(u'.');
+    if (partes.size() < 3 || partes[0] != core::nome_computador()) return false;
+    bool ok = false;
+    const qint64 pid = partes[1].toLongLong(&ok);
+    if (!ok || pid <= 0 || pid == QCoreApplication::applicationPid()) return false;
+    return !plataforma::processo_existe(pid);
+}
+
+}  // namespace
+
+QStringList remover_copias_interrompidas(const QString& pasta) {
+    QStringList removidas;
+    const QStringList filtro{QStringLiteral("copia_clinica_*.zip.gravando.*")};
+    for (const QFileInfo& info : QDir(pasta).entryInfoList(filtro, QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!copia_interrompida(info) || !QFile::remove(info.absoluteFilePath())) continue;
+        removidas << info.absoluteFilePath();
+        comum::log_linha(QStringLiteral("[COPIA] Cópia interrompida removida: %1").arg(QDir::toNativeSeparators(info.fileName())));
+    }
+    return removidas;
+}
+
 void definir_ao_copiar(std::function<void(int tentativa, EtapaCopia etapa)> ao_copiar) {
     ao_copiar_atual() = std::move(ao_copiar);
 }
@@ -167,6 +203,12 @@ CopiaFeita criar_copia(const QString& pasta_dados, const QString& pasta_destino,
         throw ErroCopia(QStringLiteral("A pasta das cópias (%1) não existe ou não está acessível.")
                             .arg(QDir::toNativeSeparators(pasta_destino)),
                         QStringLiteral("pasta das cópias inexistente: %1").arg(pasta_destino));
+
+    // Nothing of the copy is written through a link inside either folder.
+    core::proteger_pasta(pasta_dados);
+    core::proteger_pasta(pasta_destino);
+    // Copies killed while they were written would keep patients' data there for good.
+    remover_copias_interrompidas(pasta_destino);
 
     const QDir destino(pasta_destino);
     const QString ts = momento.toString(QStringLiteral("yyyyMMdd_HHmmss"));
@@ -194,7 +236,10 @@ CopiaFeita criar_copia(const QString& pasta_dados, const QString& pasta_destino,
             it.next();
             const QFileInfo info = it.fileInfo();
             // Links could lead anywhere: the data tree itself holds none.
-            if (info.isSymLink()) continue;
+            if (info.isSymLink()) {
+                core::avisar_atalho_ignorado(QDir::cleanPath(info.absoluteFilePath()));
+                continue;
+            }
             const QString absoluto = QDir::cleanPath(info.absoluteFilePath());
             if (absoluto == raiz_destino || absoluto.startsWith(raiz_destino + u'/')) continue;
             const QString rel = dados.relativeFilePath(info.absoluteFilePath());
@@ -210,8 +255,17 @@ CopiaFeita criar_copia(const QString& pasta_dados, const QString& pasta_destino,
     // One attempt at the whole archive; the files are read when it is closed. Returns the
     // failure's text, empty on success.
     auto tentar = [&](const QStringList& pastas, const QStringList& arquivos, int rodada) -> QString {
+        // The archive's file is made here, new and readable by its owner only; libzip writes its
+        // working file beside it with the same permissions and puts it in its place when closed.
+        QFile::remove(temporario);  // an earlier attempt's, empty
+        plataforma::ErroSistema criado;
+        if (!core::criar_arquivo_novo(temporario, {}, false, criado)) {
+            if (criado.tipo == plataforma::TipoErro::atalho)
+                throw ErroCopia(core::mensagem_atalho(), QStringLiteral("%1: %2").arg(temporario, QString::fromStdString(criado.texto)));
+            throw falha(QStringLiteral("Não foi possível criar %1: %2").arg(final, QString::fromUtf8(criado.texto.c_str())));
+        }
         int codigo = 0;
-        Zip zip(zl().zip_open(nome_sistema(temporario).constData(), ZIP_CREATE | ZIP_EXCL, &codigo));
+        Zip zip(zl().zip_open(nome_sistema(temporario).constData(), ZIP_CREATE | ZIP_TRUNCATE, &codigo));
         if (!zip) throw falha(QStringLiteral("Não foi possível criar %1: %2").arg(final, texto_erro_zip(codigo)));
         feita.arquivos = 0;
         feita.bytes = 0;
@@ -302,7 +356,7 @@ CopiaFeita criar_copia(const QString& pasta_dados, const QString& pasta_destino,
         throw falha(QStringLiteral("%1: %2").arg(temporario, pronto.errorString()));
     pronto.close();
     plataforma::ErroSistema erro;
-    if (!plataforma::substituir_arquivo(nome_sistema(temporario).toStdString(), nome_sistema(final).toStdString(), erro))
+    if (!core::substituir_arquivo(temporario, final, erro))
         throw falha(QString::fromUtf8(erro.texto.c_str()));
     return feita;
 }
@@ -476,9 +530,19 @@ CopiaRestaurada restaurar_copia(const QString& arquivo_zip, const QString& desti
 
     // Unpacked into a folder of its own, which takes the final name only when complete.
     const QString parcial = destino + QStringLiteral(".parcial");
-    if (QFileInfo::exists(parcial) || !QDir().mkpath(parcial))
+    // Like the data folder itself: folders open to their owner only, files readable by it only.
+    auto criar = [](const QString& pasta) {
+        try {
+            storage::criar_pasta(pasta);
+            return true;
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+    if (QFileInfo::exists(parcial) || QFileInfo(parcial).isSymLink() || !criar(parcial))
         throw ErroCopia(QStringLiteral("Não foi possível criar a pasta %1. Nada foi alterado.").arg(QDir::toNativeSeparators(parcial)),
                         QStringLiteral("não foi possível criar %1").arg(parcial));
+    core::proteger_pasta(parcial);
     const QString raiz = QDir::cleanPath(QDir(parcial).absolutePath());
     auto desfazer = [&](const QString& mensagem, const QString& detalhe) {
         QDir(parcial).removeRecursively();
@@ -493,15 +557,15 @@ CopiaRestaurada restaurar_copia(const QString& arquivo_zip, const QString& desti
         if (!alvo.startsWith(raiz + u'/'))
             throw desfazer(kEstranha, QStringLiteral("entrada fora da pasta: %1").arg(e.rel));
         if (e.pasta) {
-            if (!QDir().mkpath(alvo)) throw desfazer(kCorrompida, QStringLiteral("não foi possível criar %1").arg(alvo));
+            if (!criar(alvo)) throw desfazer(kCorrompida, QStringLiteral("não foi possível criar %1").arg(alvo));
             continue;
         }
-        if (!QDir().mkpath(QFileInfo(alvo).absolutePath()))
+        if (!criar(QFileInfo(alvo).absolutePath()))
             throw desfazer(kCorrompida, QStringLiteral("não foi possível criar a pasta de %1").arg(alvo));
         zip_file_t* origem = zl().zip_fopen_index(zip.get(), e.indice, 0);
         if (!origem) throw desfazer(kCorrompida, QString::fromUtf8(zl().zip_strerror(zip.get())));
         QFile saida(alvo);
-        if (!saida.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+        if (!saida.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
             zl().zip_fclose(origem);
             throw desfazer(QStringLiteral("Não foi possível gravar a cópia restaurada. Nada foi alterado."),
                            QStringLiteral("%1: %2").arg(alvo, saida.errorString()));

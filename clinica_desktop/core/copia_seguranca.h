@@ -47,7 +47,8 @@ struct CopiaFeita {
 };
 
 // Writes the folder `pasta_dados` into a new archive in `pasta_destino`, named after `momento`
-// (a second archive of the same second gets "_2"). The archive appears whole or not at all.
+// (a second archive of the same second gets "_2"). The archive appears whole or not at all,
+// readable by its owner only on Linux and macOS (0600); links in the data folder are left out.
 // A file that vanishes or cannot be read while the archive is written (a record being
 // replaced, a file deleted on another computer) makes the copy start over from a fresh look at
 // the folder; one still unreadable after that is left out and listed in `ignorados`.
@@ -60,6 +61,11 @@ CopiaFeita criar_copia(const QString& pasta_dados, const QString& pasta_destino,
 // Empty: nothing.
 enum class EtapaCopia { Listar, Ler };
 void definir_ao_copiar(std::function<void(int tentativa, EtapaCopia etapa)> ao_copiar);
+
+// Removes from `pasta` what copies killed while they were written left behind
+// ("copia_clinica_*.zip.gravando.*"), leaving alone those a running program is writing: its
+// computer and process are in the name. Returns those removed. Every new copy does it first.
+QStringList remover_copias_interrompidas(const QString& pasta);
 
 // This program's archives in `pasta` (by their names), oldest first.
 QStringList copias_na_pasta(const QString& pasta);
@@ -88,7 +94,8 @@ inline constexpr double kRazaoMaximaEntrada = 200.0;
 // "<name>_restaurada_{yyyyMMdd_HHmmss}" ("_2", ... when taken).
 QString pasta_para_restaurar(const QString& pasta_dados, const QDateTime& momento = QDateTime::currentDateTime());
 
-// Checks the archive and unpacks its data folder into `destino`, which must not exist.
+// Checks the archive and unpacks its data folder into `destino`, which must not exist; its
+// folders are open to their owner only and its files readable by it only (Linux and macOS).
 // Raises ErroCopia (nothing is left behind) for a file that is not a zip or is damaged, an
 // archive not made by this program, an unsafe entry, or too little free space. An archive that
 // would expand beyond reason (an entry compressed more than kRazaoMaximaEntrada times, or one

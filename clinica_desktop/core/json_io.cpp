@@ -3,6 +3,7 @@
 
 #include "clinica_desktop/plataforma/arquivos.h"
 #include "clinica_desktop/plataforma/processos.h"
+#include "comum/log.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -10,7 +11,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QSysInfo>
+#include <QThread>
+#include <iterator>
+#include <mutex>
+#include <vector>
 
 namespace core {
 
@@ -68,6 +74,7 @@ std::optional<Json> analisar_json_opcional(const QByteArray& bytes) {
 }
 
 std::optional<Json> ler_json(const QString& caminho) {
+    if (ignorar_atalho(caminho)) return std::nullopt;
     QFile f(caminho);
     if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
     return analisar_json_opcional(f.readAll());
@@ -134,8 +141,117 @@ QString nome_temporario(const QString& caminho, qint64 pid) {
            QString::number(QRandomGenerator::global()->generate64() & 0xffffffffffULL, 36);
 }
 
+namespace {
+
+#ifdef _WIN32
+constexpr Qt::CaseSensitivity kCasoNomes = Qt::CaseInsensitive;
+#else
+constexpr Qt::CaseSensitivity kCasoNomes = Qt::CaseSensitive;
+#endif
+
+struct PastasProtegidas {
+    std::mutex trava;
+    std::vector<QString> pastas;  // absolute and clean, without a final "/"
+    QSet<QString> avisados;       // links already named in the log this run
+};
+
+PastasProtegidas& protegidas() {
+    static PastasProtegidas p;
+    return p;
+}
+
+QString limpo(const QString& caminho) { return QDir::cleanPath(QFileInfo(caminho).absoluteFilePath()); }
+
+}  // namespace
+
+void proteger_pasta(const QString& pasta) {
+    if (pasta.isEmpty()) return;
+    QString p = limpo(pasta);
+    while (p.size() > 1 && p.endsWith(u'/')) p.chop(1);
+    PastasProtegidas& pp = protegidas();
+    const std::lock_guard<std::mutex> g(pp.trava);
+    for (const QString& q : pp.pastas)
+        if (q.compare(p, kCasoNomes) == 0) return;
+    pp.pastas.push_back(p);
+}
+
+QString atalho_no_caminho(const QString& caminho) {
+    if (caminho.isEmpty()) return {};
+    const QString alvo = limpo(caminho);
+    // The deepest protected folder that holds the path: every entry below it is looked at.
+    qsizetype inicio = -1;
+    {
+        PastasProtegidas& pp = protegidas();
+        const std::lock_guard<std::mutex> g(pp.trava);
+        for (const QString& p : pp.pastas) {
+            const bool dentro = alvo.compare(p, kCasoNomes) == 0 ||
+                                (alvo.startsWith(p, kCasoNomes) && (p.endsWith(u'/') || alvo.at(p.size()) == u'/'));
+            if (dentro && p.size() > inicio) inicio = p.size();
+        }
+    }
+    if (inicio >= 0) {
+        for (qsizetype barra = alvo.indexOf(u'/', inicio + 1); barra > 0; barra = alvo.indexOf(u'/', barra + 1)) {
+            const QString nivel = alvo.left(barra);
+            if (plataforma::eh_atalho(caminho_plataforma(nivel))) return nivel;
+        }
+    }
+    // The entry itself, wherever it is (the protected folder itself may be a link).
+    if (inicio != alvo.size() && plataforma::eh_atalho(caminho_plataforma(alvo))) return alvo;
+    return {};
+}
+
+QString mensagem_atalho() {
+    return QStringLiteral("Nada foi gravado: dentro da pasta de dados há um atalho (link simbólico) no lugar de uma "
+                          "pasta ou de um arquivo, e os dados iriam parar fora dela. Por segurança, o programa não "
+                          "grava através de atalhos. Peça a quem cuida dos computadores da clínica para remover o "
+                          "atalho da pasta de dados.");
+}
+
+namespace {
+
+plataforma::ErroSistema erro_atalho(const QString& atalho) {
+    plataforma::ErroSistema e;
+    e.tipo = plataforma::TipoErro::atalho;
+    e.texto = QStringLiteral("%1 é um atalho (link simbólico)").arg(atalho).toStdString();
+    return e;
+}
+
+}  // namespace
+
+void recusar_atalho(const QString& caminho, const QString& acao) {
+    const QString atalho = atalho_no_caminho(caminho);
+    if (atalho.isEmpty()) return;
+    comum::log_linha(QStringLiteral("[DADOS] Gravação recusada: %1 passa pelo atalho %2")
+                         .arg(QDir::toNativeSeparators(caminho), QDir::toNativeSeparators(atalho)));
+    lancar_erro_de_gravacao(QStringLiteral("não foi possível %1 %2").arg(acao, caminho), erro_atalho(atalho));
+}
+
+void avisar_atalho_ignorado(const QString& atalho) {
+    {
+        PastasProtegidas& pp = protegidas();
+        const std::lock_guard<std::mutex> g(pp.trava);
+        if (pp.avisados.contains(atalho)) return;
+        pp.avisados.insert(atalho);
+    }
+    comum::log_linha(QStringLiteral("[DADOS] Atalho (link simbólico) ignorado na pasta de dados: %1")
+                         .arg(QDir::toNativeSeparators(atalho)));
+}
+
+bool ignorar_atalho(const QString& caminho) {
+    const QString atalho = atalho_no_caminho(caminho);
+    if (atalho.isEmpty()) return false;
+    avisar_atalho_ignorado(atalho);
+    return true;
+}
+
 QString mensagem_erro_sistema(plataforma::TipoErro tipo) {
     switch (tipo) {
+    case plataforma::TipoErro::atalho:
+        return mensagem_atalho();
+    case plataforma::TipoErro::em_uso:
+        return QStringLiteral("O arquivo está aberto em outro computador ou programa e não pôde ser substituído. "
+                              "Espere um momento e tente de novo (se continuar, feche o arquivo onde ele estiver "
+                              "aberto); nada foi alterado.");
     case plataforma::TipoErro::sem_espaco:
         return QStringLiteral("Não há espaço livre no disco onde ficam os dados da clínica. Libere espaço (ou "
                               "peça a quem cuida do servidor) e tente de novo; nada foi alterado.");
@@ -189,21 +305,50 @@ QString de_caminho_plataforma(const std::string& caminho) {
 
 bool criar_arquivo_novo(const QString& caminho, const QByteArray& bytes, bool sincronizar,
                         plataforma::ErroSistema& erro) {
+    if (const QString atalho = atalho_no_caminho(caminho); !atalho.isEmpty()) {
+        erro = erro_atalho(atalho);
+        return false;
+    }
     if (primitivas().criar_novo) return primitivas().criar_novo(caminho, bytes, sincronizar, erro);
     return plataforma::criar_arquivo_novo(nome_nativo(caminho), bytes.constData(),
                                           static_cast<std::size_t>(bytes.size()), sincronizar, erro);
 }
 
 bool substituir_arquivo(const QString& origem, const QString& destino, plataforma::ErroSistema& erro) {
-    if (primitivas().substituir) return primitivas().substituir(origem, destino, erro);
-    return plataforma::substituir_arquivo(nome_nativo(origem), nome_nativo(destino), erro);
+    // Looked at again right before the move: a link put in place while the new version was
+    // being written is not written through either.
+    for (const QString& c : {origem, destino}) {
+        if (const QString atalho = atalho_no_caminho(c); !atalho.isEmpty()) {
+            erro = erro_atalho(atalho);
+            return false;
+        }
+    }
+    // A replace refused because the old file is open elsewhere (another computer of a shared
+    // folder reading it, an antivirus) usually works a moment later: tried again for about a
+    // second, then reported as such.
+    static constexpr unsigned long kEsperasMs[] = {10, 20, 40, 80, 150, 250, 450};
+    for (std::size_t vez = 0;; ++vez) {
+        const bool ok = primitivas().substituir
+                            ? primitivas().substituir(origem, destino, erro)
+                            : plataforma::substituir_arquivo(nome_nativo(origem), nome_nativo(destino), erro);
+        if (ok) return true;
+        if (erro.tipo != plataforma::TipoErro::em_uso || vez == std::size(kEsperasMs)) {
+            if (erro.tipo == plataforma::TipoErro::em_uso)
+                comum::log_linha(QStringLiteral("[DADOS] %1 continua aberto em outro lugar após %2 tentativas de substituí-lo")
+                                     .arg(QDir::toNativeSeparators(destino))
+                                     .arg(vez + 1));
+            return false;
+        }
+        QThread::msleep(kEsperasMs[vez]);
+    }
 }
 
 void gravar_arquivo_atomico(const QString& caminho, const QByteArray& bytes,
                             const std::function<void()>& antes_de_substituir) {
-    // A link is written through to the file it names, which keeps being a link's target.
-    const QFileInfo link(caminho);
-    const QFileInfo destino(link.isSymLink() ? link.symLinkTarget() : caminho);
+    // A link is never written through, nor a folder reached through one: the write is refused
+    // before anything in that folder is touched.
+    recusar_atalho(caminho, QStringLiteral("gravar"));
+    const QFileInfo destino(caminho);
     const QDir pasta = destino.absoluteDir();
     auto falha = [&](const char* modelo, const QString& motivo) {
         return ErroArquivo(QString::fromUtf8(modelo).arg(caminho, motivo).toStdString());
@@ -224,8 +369,11 @@ void gravar_arquivo_atomico(const QString& caminho, const QByteArray& bytes,
     plataforma::ErroSistema erro;
     if (!criar_arquivo_novo(temporario, bytes, true, erro))
         lancar_erro_de_gravacao(QStringLiteral("falha ao gravar %1").arg(caminho), erro);
-    // The new version keeps the permissions the old one had.
+#ifdef _WIN32
+    // The new version keeps the attributes the old one had. Elsewhere it is created readable by
+    // its owner only, whatever the old file allowed: patients' data is private.
     if (destino.exists()) QFile::setPermissions(temporario, destino.permissions());
+#endif
     try {
         if (antes_de_substituir) antes_de_substituir();
     } catch (...) {

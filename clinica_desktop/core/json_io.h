@@ -55,6 +55,36 @@ bool criar_arquivo_novo(const QString& caminho, const QByteArray& bytes, bool si
                         plataforma::ErroSistema& erro);
 bool substituir_arquivo(const QString& origem, const QString& destino, plataforma::ErroSistema& erro);
 
+// ---- links inside the data tree ----------------------------------------------------------
+//
+// Anyone who can write into a shared data folder could put a symbolic link where a patient's
+// folder or record belongs, and make the program write patient data (or overwrite a file)
+// anywhere the link points. So nothing is written, renamed or copied through a link inside the
+// data tree: below a protected folder (the data folders and the backup folder), every folder
+// on the way and the file itself must be real entries. Above a protected folder links are
+// fine (a home folder that is a link, a share mounted through one). The file a write names is
+// never followed when it is a link, wherever it is.
+
+// Adds `pasta` (an absolute path) to the folders whose insides are kept free of links.
+void proteger_pasta(const QString& pasta);
+
+// The first link on the way to `caminho`: the folders below the protected folder that holds it
+// and the entry itself (only the entry when no protected folder holds it). Empty when none.
+QString atalho_no_caminho(const QString& caminho);
+
+// What the user reads when a write is refused because of a link.
+QString mensagem_atalho();
+
+// Raises ErroParaUsuario (mensagem_atalho()) when a link is on the way to `caminho`;
+// `acao` says what was not done, for the log ("gravar", "criar a pasta").
+void recusar_atalho(const QString& caminho, const QString& acao);
+
+// For readers and lists: whether `caminho` has to be skipped because a link is on its way. The
+// first time for each link this run, a line goes to the log.
+bool ignorar_atalho(const QString& caminho);
+// The same for a link already found (a listing that saw it): logs once and returns.
+void avisar_atalho_ignorado(const QString& atalho);
+
 // The deepest nesting of arrays and objects a file may have. Nothing the program writes comes
 // near it; a deeper file is taken as unreadable, because copying, writing or freeing such a
 // value recurses once per level and would overflow the stack.
@@ -73,7 +103,8 @@ Json analisar_json(const QByteArray& bytes);
 // Like analisar_json, but nullopt instead of raising.
 std::optional<Json> analisar_json_opcional(const QByteArray& bytes);
 
-// Reads and parses a JSON file. nullopt when the file is missing, unreadable or not JSON.
+// Reads and parses a JSON file. nullopt when the file is missing, unreadable or not JSON, or
+// when a link is on its way in the data tree (see ignorar_atalho).
 std::optional<Json> ler_json(const QString& caminho);
 
 // Like ler_json, but only a JSON object counts; anything else gives nullopt.
@@ -85,6 +116,8 @@ QByteArray serializar_json(const Json& valor);
 
 // Replaces `caminho` atomically: the bytes go to a temporary file beside it, which is
 // flushed, synced and renamed over the old one, and the folder is synced after the rename.
+// The new file is readable by its owner only on Linux and macOS (0600). A link on the way
+// (see atalho_no_caminho) refuses the write with ErroParaUsuario before anything is touched.
 // On any failure the old file is left as it was, no temporary file stays behind and ErroArquivo
 // is raised (ErroParaUsuario for a full disk, a folder out of reach or a refused permission).
 // Temporary files left in the folder by writes that were killed are removed first.

@@ -1,10 +1,14 @@
 #include "clinica_desktop/core/storage.h"
 
+#include "clinica_desktop/core/caminho_plataforma.h"
 #include "clinica_desktop/plataforma/abridor.h"
+#include "clinica_desktop/plataforma/arquivos.h"
 #include "comum/log.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
 #include <QStringView>
@@ -32,6 +36,9 @@ bool eh_cased(char32_t c) {
 }  // namespace
 
 void criar_pasta(const QString& caminho) {
+    // A folder reached through a link inside the data tree would put the patient's files
+    // wherever the link points.
+    core::recusar_atalho(caminho, QStringLiteral("criar a pasta"));
     QFileInfo info(caminho);
     if (info.isDir()) return;
     if (info.exists()) {
@@ -40,7 +47,23 @@ void criar_pasta(const QString& caminho) {
                 .arg(caminho)
                 .toStdString());
     }
-    if (!QDir().mkpath(caminho) || !QFileInfo(caminho).isDir()) {
+    // The missing folders, from the deepest one that exists down, each open to its owner only.
+    QStringList faltam;
+    for (QString atual = QDir::cleanPath(info.absoluteFilePath()); !QFileInfo::exists(atual);) {
+        faltam.prepend(atual);
+        const QString pai = QFileInfo(atual).absolutePath();
+        if (pai == atual) break;
+        atual = pai;
+    }
+    for (const QString& p : std::as_const(faltam)) {
+        plataforma::ErroSistema erro;
+        // Made at the same moment by another writer: fine, as long as it is a real folder.
+        if (!plataforma::criar_pasta_privada(core::caminho_plataforma(p), erro) &&
+            !(erro.tipo == plataforma::TipoErro::ja_existe && QFileInfo(p).isDir()))
+            break;
+    }
+    core::recusar_atalho(caminho, QStringLiteral("criar a pasta"));
+    if (!QFileInfo(caminho).isDir()) {
         throw ErroArquivo(QStringLiteral("não foi possível criar a pasta %1").arg(caminho).toStdString());
     }
 }
@@ -125,6 +148,7 @@ Decisao& decisao(RaizesDecididas& r, const QString& chave) {
         const QString pasta_usuario =
             gravavel ? QString() : QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
         it = r.por_base.emplace(chave, Decisao{escolher_raiz_dados(chave, gravavel, pasta_usuario), {}}).first;
+        core::proteger_pasta(it->second.padrao.caminho);
     }
     return it->second;
 }
@@ -138,6 +162,7 @@ RaizDados raiz_dados(const QString& base) {
     if (!d.efetiva) {
         const QString escolhida = ler_escolha(d.padrao.caminho);
         d.efetiva = escolhida.isEmpty() ? d.padrao : RaizDados{escolhida, ModoDados::PastaEscolhida};
+        core::proteger_pasta(d.efetiva->caminho);
     }
     return *d.efetiva;
 }
@@ -152,6 +177,7 @@ void definir_raiz_dados(const QString& base, const RaizDados& raiz) {
     RaizesDecididas& r = raizes_decididas();
     const std::lock_guard<std::mutex> trava(r.trava);
     const RaizDados limpa{QDir::cleanPath(raiz.caminho), raiz.modo};
+    core::proteger_pasta(limpa.caminho);
     if (raiz.modo == ModoDados::PastaEscolhida) {
         decisao(r, resource_path(base)).efetiva = limpa;
     } else {
@@ -323,6 +349,42 @@ void garantir_marca(const QString& base, const QString& pasta) {
     if (!id.isEmpty()) lembrar_id(base, pasta, id);
 }
 
+// A data folder of this computer made by an older version is open to every account (folders
+// 0755, files 0644). On its first use in a run it is closed to the others: the folder itself
+// and, once (the folder stays closed afterwards), everything inside it, links left alone. A
+// chosen folder (a shared one) keeps the access its administrator gave it.
+void fechar_para_outros(const QString& pasta) {
+#ifdef _WIN32
+    (void)pasta;
+#else
+    {
+        const std::lock_guard<std::mutex> g(trava_marcas());
+        static QSet<QString> fechadas;
+        if (fechadas.contains(pasta)) return;
+        fechadas.insert(pasta);
+    }
+    const QFile::Permissions outros = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                                      QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QFile::Permissions dono = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+    if (!(QFile::permissions(pasta) & outros)) return;
+    int fechados = 0;
+    QDirIterator it(pasta, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        // A link's permissions would be set on what it points to.
+        if (it.fileInfo().isSymLink()) continue;
+        const QFile::Permissions atuais = QFile::permissions(it.filePath());
+        if ((atuais & outros) && QFile::setPermissions(it.filePath(), atuais & dono)) ++fechados;
+    }
+    if (QFile::setPermissions(pasta, dono))
+        comum::log_linha(QStringLiteral("[DADOS] A pasta de dados %1 agora só pode ser aberta por este usuário (pastas e "
+                                        "arquivos fechados para as outras contas: %2)")
+                             .arg(QDir::toNativeSeparators(pasta))
+                             .arg(fechados));
+#endif
+}
+
 }  // namespace
 
 QString nome_marca_pasta() { return kMarca; }
@@ -352,6 +414,7 @@ QString data_root(const QString& base) {
                 .arg(QDir::toNativeSeparators(raiz.caminho)),
             QStringLiteral("a pasta de dados %1 não está acessível").arg(raiz.caminho).toStdString());
     criar_pasta(raiz.caminho);
+    if (raiz.modo != ModoDados::PastaEscolhida) fechar_para_outros(QDir::cleanPath(raiz.caminho));
     garantir_marca(base, QDir::cleanPath(raiz.caminho));
     return raiz.caminho;
 }
@@ -453,7 +516,10 @@ QStringList list_jsons(const QString& dir_path) {
     QStringList nomes;
     const auto entradas = dir.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& n : entradas) {
-        if (n.endsWith(QLatin1String(".json"), Qt::CaseInsensitive)) nomes << n;
+        if (!n.endsWith(QLatin1String(".json"), Qt::CaseInsensitive)) continue;
+        // A link could lead to any file of the computer: it is not one of the patient's.
+        if (core::ignorar_atalho(dir.filePath(n))) continue;
+        nomes << n;
     }
     std::sort(nomes.begin(), nomes.end(), menor_por_codigo);
     QStringList caminhos;

@@ -4,6 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
+#include <mutex>
 
 #include <algorithm>
 
@@ -50,6 +52,44 @@ FichaLida ficha_de(const core::LeituraArquivo& l) {
     return lida;
 }
 
+// The records this program has read or written in this run. One of them missing now was there
+// a moment ago: on a shared folder a replace in flight, or refused because another computer
+// holds the file open, can hide it for a second. No writer rebuilds it from nothing.
+struct FichasVistas {
+    std::mutex trava;
+    QSet<QString> caminhos;
+};
+FichasVistas& fichas_vistas() {
+    static FichasVistas v;
+    return v;
+}
+QString chave_ficha(const QString& caminho) { return QDir::cleanPath(QFileInfo(caminho).absoluteFilePath()); }
+void marcar_vista(const QString& caminho) {
+    const QString chave = chave_ficha(caminho);
+    FichasVistas& v = fichas_vistas();
+    const std::lock_guard<std::mutex> g(v.trava);
+    v.caminhos.insert(chave);
+}
+bool foi_vista(const QString& caminho) {
+    const QString chave = chave_ficha(caminho);
+    FichasVistas& v = fichas_vistas();
+    const std::lock_guard<std::mutex> g(v.trava);
+    return v.caminhos.contains(chave);
+}
+
+// The refusal of a writer that finds missing a record that should be there.
+FichaAusente ficha_sumiu(const QString& caminho) {
+    return FichaAusente(
+        QStringLiteral("a ficha %1 sumiu de uma pasta de paciente que ainda tem outros arquivos; "
+                       "nada foi gravado")
+            .arg(caminho)
+            .toStdString(),
+        QStringLiteral("O prontuário deste paciente (ficha.json) não foi encontrado na pasta de dados, "
+                       "embora a pasta do paciente ainda exista. Verifique a pasta compartilhada e a "
+                       "cópia de segurança mais recente; se o paciente nunca foi cadastrado, salve "
+                       "antes a ficha dele. Nada foi gravado."));
+}
+
 // Whether the folder of the record `caminho` holds anything of the patient besides the record
 // itself and its lock and temporary files: the record was there, and should still be.
 bool pasta_em_uso(const QString& caminho) {
@@ -66,7 +106,11 @@ bool pasta_em_uso(const QString& caminho) {
 
 }  // namespace
 
-FichaLida ler_ficha(const QString& caminho) { return ficha_de(core::ler_arquivo(caminho)); }
+FichaLida ler_ficha(const QString& caminho) {
+    FichaLida lida = ficha_de(core::ler_arquivo(caminho));
+    if (lida.estado == EstadoFicha::objeto) marcar_vista(caminho);
+    return lida;
+}
 
 Json alterar_ficha(const QString& caminho, SeAusente se_ausente,
                    const std::function<void(Json& ficha)>& alterar) {
@@ -86,23 +130,15 @@ Json alterar_ficha(const QString& caminho, SeAusente se_ausente,
             if (lida.estado == EstadoFicha::ausente) {
                 if (se_ausente == SeAusente::recusar)
                     throw FichaAusente(QStringLiteral("a ficha %1 não existe").arg(caminho).toStdString());
-                if (pasta_em_uso(caminho))
-                    throw FichaAusente(
-                        QStringLiteral("a ficha %1 sumiu de uma pasta de paciente que ainda tem outros arquivos; "
-                                       "nada foi gravado")
-                            .arg(caminho)
-                            .toStdString(),
-                        QStringLiteral("O prontuário deste paciente (ficha.json) não foi encontrado na pasta de dados, "
-                                       "embora a pasta do paciente ainda exista. Verifique a pasta compartilhada e a "
-                                       "cópia de segurança mais recente; se o paciente nunca foi cadastrado, salve "
-                                       "antes a ficha dele. Nada foi gravado."));
+                if (foi_vista(caminho) || pasta_em_uso(caminho)) throw ficha_sumiu(caminho);
             }
             Json ficha = std::move(lida.dados);
             if (alterar) alterar(ficha);
             escrita = std::move(ficha);
             return core::serializar_json(escrita);
         },
-        [&] { return pasta_em_uso(caminho); });
+        [&] { return foi_vista(caminho) || pasta_em_uso(caminho); });
+    marcar_vista(caminho);
     return escrita;
 }
 
@@ -154,7 +190,12 @@ QString nome_exibicao_paciente(const QString& base, const QString& paciente_slug
 FichaSalva salvar_ficha_formulario(const QString& base, const CamposFicha& campos, const QString& pasta) {
     FichaSalva salva;
     salva.slug = pasta.isEmpty() ? slugify_name(campos.nome.trimmed()) : pasta;
+    // A patient whose folder is gone altogether (removed on purpose) starts afresh; a record
+    // that was read or written in this run and is missing from its folder was there a moment
+    // ago, and is not replaced by the form's keys alone.
+    const bool pasta_existia = QFileInfo(caminho_dados(base, {QStringLiteral("pacientes"), salva.slug})).isDir();
     salva.caminho = ficha_path(base, salva.slug);
+    const bool deve_existir = pasta_existia && foi_vista(salva.caminho);
 
     // Under the record's lock, fenced: the keys the form does not own are taken from the
     // record as it is at the commit, even when another computer changed it meanwhile.
@@ -175,6 +216,7 @@ FichaSalva salvar_ficha_formulario(const QString& base, const CamposFicha& campo
 
             switch (antiga.estado) {
             case EstadoFicha::ausente:
+                if (deve_existir) throw ficha_sumiu(salva.caminho);
                 ficha["agendamentos"] = Json::array();
                 break;
             case EstadoFicha::objeto: {
@@ -226,7 +268,8 @@ FichaSalva salvar_ficha_formulario(const QString& base, const CamposFicha& campo
 
             return core::serializar_json(ficha);
         },
-        [&] { return pasta_em_uso(salva.caminho); });
+        [&] { return deve_existir || pasta_em_uso(salva.caminho); });
+    marcar_vista(salva.caminho);
     return salva;
 }
 

@@ -74,9 +74,10 @@ public:
 
 // What a writer does when the patient has no ficha.json yet.
 // A record missing from a folder that holds other files of the patient (its sessions, its
-// charts) was there and should be: it is waited for a moment (a replace in flight on a share
-// that does not replace in one step) and, if still missing, refused with FichaAusente even
-// with SeAusente::criar, so that no record holding only one screen's keys replaces it.
+// charts), or one this program read or wrote earlier in the run, was there and should be: it is
+// waited for a moment (a replace in flight on a share that does not replace in one step) and, if
+// still missing, refused with FichaAusente even with SeAusente::criar, so that no record holding
+// only one screen's keys replaces it.
 enum class SeAusente {
     criar,    // start from an empty object (a patient folder with nothing else in it)
     recusar,  // raise FichaAusente and write nothing
@@ -142,7 +143,10 @@ struct FichaSalva {
 // bytes are first copied beside it as "ficha.json.ilegivel_{ts}", then the new record is
 // written.
 // The name must be non-empty after trimming (the caller checks). Raises core::ErroArquivo
-// when the folder or a file cannot be written; the old record is then unchanged.
+// when the folder or a file cannot be written; the old record is then unchanged. A record this
+// program read or wrote earlier in the run that is missing now from its (still existing) folder
+// is waited for and, if it stays missing, refused with FichaAusente: the form creates a record
+// for a patient without one, not in place of one that vanished for a moment.
 // With `pasta`, the record goes into that patient folder instead of the name's slug (a
 // namesake saved as another patient, see pasta_para_outro).
 FichaSalva salvar_ficha_formulario(const QString& base, const CamposFicha& campos, const QString& pasta = {});

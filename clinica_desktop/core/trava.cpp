@@ -359,6 +359,9 @@ QString mensagem_de_falha(const std::exception& e, const QString& padrao) {
 
 LeituraArquivo ler_arquivo(const QString& caminho) {
     LeituraArquivo l;
+    // A link in the data tree is not the patient's file: it is skipped, and a writer is refused
+    // before it reads (its lock cannot be created there).
+    if (ignorar_atalho(caminho)) return l;
     const QFileInfo info(caminho);
     if (!info.exists() && !info.isSymLink()) return l;
     l.existe = true;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace plataforma {
@@ -65,7 +66,9 @@ bool sincronizar_descritor(int fd) { return ::fsync(fd) == 0; }
 
 bool criar_arquivo_novo(const std::string& caminho, const char* dados, std::size_t n, bool sincronizar,
                         ErroSistema& erro) {
-    const int fd = ::open(caminho.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    // Patients' data is private: only the owner reads it, whatever the umask. O_EXCL already
+    // refuses a link in the name's place; O_NOFOLLOW says so once more.
+    const int fd = ::open(caminho.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {
         erro = erro_sistema(errno);
         return false;
@@ -91,9 +94,26 @@ bool criar_arquivo_novo(const std::string& caminho, const char* dados, std::size
     return true;
 }
 
+bool eh_atalho(const std::string& caminho) {
+    struct stat st {};
+    return ::lstat(caminho.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+bool criar_pasta_privada(const std::string& caminho, ErroSistema& erro) {
+    if (::mkdir(caminho.c_str(), 0700) != 0) {
+        erro = erro_sistema(errno);
+        return false;
+    }
+    return true;
+}
+
 bool substituir_arquivo(const std::string& origem, const std::string& destino, ErroSistema& erro) {
     if (std::rename(origem.c_str(), destino.c_str()) != 0) {
-        erro = erro_sistema(errno);
+        const int codigo = errno;
+        erro = erro_sistema(codigo);
+        // A rename never fails locally with "File exists" or "busy": an SMB server refuses so
+        // (and with "Permission denied") the replace of a file another client holds open.
+        if (codigo == EEXIST || codigo == EBUSY || codigo == ETXTBSY || codigo == EACCES) erro.tipo = TipoErro::em_uso;
         return false;
     }
     // The rename lives in the folder's own entry list: sync it too. A failure here leaves the

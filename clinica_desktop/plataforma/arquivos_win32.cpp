@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <io.h>
-#include <iterator>
 #include <windows.h>
 
 namespace plataforma {
@@ -52,9 +51,10 @@ bool sincronizar_descritor(int fd) { return _commit(fd) == 0; }
 bool criar_arquivo_novo(const std::string& caminho, const char* dados, std::size_t n, bool sincronizar,
                         ErroSistema& erro) {
     const std::wstring nome = largo(caminho);
-    // Shared for reading and deleting: a waiter may read a lock while it is written.
+    // Shared for reading and deleting: a waiter may read a lock while it is written. A link of
+    // that name is taken as the name being taken, never followed to create its target.
     HANDLE h = CreateFileW(nome.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                           nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+                           nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         erro = erro_sistema(static_cast<int>(GetLastError()));
         return false;
@@ -79,29 +79,44 @@ bool criar_arquivo_novo(const std::string& caminho, const char* dados, std::size
     return true;
 }
 
-bool substituir_arquivo(const std::string& origem, const std::string& destino, ErroSistema& erro) {
-    // Another program holding the old file open without sharing it for deletion (an antivirus
-    // scanning the new version, a backup tool, a viewer) makes the move fail for a moment:
-    // try again for about a second before giving up with a message that says what to do.
-    const DWORD esperas_ms[] = {10, 20, 40, 80, 150, 250, 450};
-    for (std::size_t tentativa = 0;; ++tentativa) {
-        if (MoveFileExW(largo(origem).c_str(), largo(destino).c_str(),
-                        MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-            return true;
-        const DWORD codigo = GetLastError();
-        const bool em_uso = codigo == ERROR_SHARING_VIOLATION || codigo == ERROR_LOCK_VIOLATION ||
-                            codigo == ERROR_ACCESS_DENIED;
-        if (!em_uso || tentativa == std::size(esperas_ms)) {
-            erro = erro_sistema(static_cast<int>(codigo));
-            // Windows reports a file held open as a refused access too.
-            if (em_uso)
-                erro.texto = (codigo == ERROR_ACCESS_DENIED ? "sem permissão, ou o arquivo está aberto em outro programa"
-                                                            : "o arquivo está aberto em outro programa") +
-                             std::string("; feche-o e tente de novo (") + erro.texto + ")";
-            return false;
-        }
-        Sleep(esperas_ms[tentativa]);
+bool eh_atalho(const std::string& caminho) {
+    const std::wstring nome = largo(caminho);
+    const DWORD atributos = GetFileAttributesW(nome.c_str());
+    if (atributos == INVALID_FILE_ATTRIBUTES || !(atributos & FILE_ATTRIBUTE_REPARSE_POINT)) return false;
+    // Only links and junctions lead elsewhere; other reparse points (a OneDrive file kept in
+    // the cloud, a deduplicated file) are the file itself.
+    WIN32_FIND_DATAW achado{};
+    const HANDLE busca = FindFirstFileW(nome.c_str(), &achado);
+    if (busca == INVALID_HANDLE_VALUE) return true;
+    FindClose(busca);
+    return achado.dwReserved0 == IO_REPARSE_TAG_SYMLINK || achado.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT;
+}
+
+bool criar_pasta_privada(const std::string& caminho, ErroSistema& erro) {
+    if (!CreateDirectoryW(largo(caminho).c_str(), nullptr)) {
+        erro = erro_sistema(static_cast<int>(GetLastError()));
+        return false;
     }
+    return true;
+}
+
+bool substituir_arquivo(const std::string& origem, const std::string& destino, ErroSistema& erro) {
+    if (MoveFileExW(largo(origem).c_str(), largo(destino).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return true;
+    // Another program holding the old file open without sharing it for deletion (an antivirus
+    // scanning the new version, a backup tool, a viewer) makes the move fail for a moment; the
+    // caller tries again before giving up with a message that says what to do.
+    const DWORD codigo = GetLastError();
+    erro = erro_sistema(static_cast<int>(codigo));
+    const bool em_uso = codigo == ERROR_SHARING_VIOLATION || codigo == ERROR_LOCK_VIOLATION || codigo == ERROR_ACCESS_DENIED;
+    if (em_uso) {
+        // Windows reports a file held open as a refused access too.
+        erro.texto = (codigo == ERROR_ACCESS_DENIED ? "sem permissão, ou o arquivo está aberto em outro programa"
+                                                    : "o arquivo está aberto em outro programa") +
+                     std::string("; feche-o e tente de novo (") + erro.texto + ")";
+        erro.tipo = TipoErro::em_uso;
+    }
+    return false;
 }
 
 // Flushing a whole volume needs administrator rights on Windows: each file is synced instead.

@@ -11,7 +11,7 @@
 namespace plataforma {
 
 struct EstadoArquivo {
-    bool existe = false;      // a regular file is there
+    bool existe = false;      // a regular file is there (a link to one does not count)
     std::int64_t tamanho = -1;
     std::int64_t modificado = 0;  // last write, ns since 1970
     // A second time that a write changes: the status change time on Linux and macOS; on
@@ -21,7 +21,7 @@ struct EstadoArquivo {
 
 EstadoArquivo estado_arquivo(const std::string& caminho);
 
-// Every folder directly inside `pasta` (hidden ones too), each with the state of the file
+// Every folder directly inside `pasta` (hidden ones too; links to folders left out), each with the state of the file
 // `arquivo` inside it, in no particular order; empty when `pasta` cannot be listed. Looks
 // each file up relative to the open folder, the cheapest way the system offers.
 std::vector<std::pair<std::string, EstadoArquivo>> estados_nas_subpastas(const std::string& pasta,

@@ -30,7 +30,7 @@ EstadoArquivo de_stat(const struct stat& st) {
 
 EstadoArquivo estado_arquivo(const std::string& caminho) {
     struct stat st {};
-    if (::stat(caminho.c_str(), &st) != 0) return {};
+    if (::lstat(caminho.c_str(), &st) != 0) return {};
     return de_stat(st);
 }
 
@@ -43,16 +43,18 @@ std::vector<std::pair<std::string, EstadoArquivo>> estados_nas_subpastas(const s
     while (const struct dirent* d = ::readdir(dir)) {
         const std::string nome = d->d_name;
         if (nome == "." || nome == "..") continue;
-        // The entry's type from the listing when the file system gives it, else asked.
+        // The entry's type from the listing when the file system gives it, else asked. A link
+        // is no folder of the data tree, whatever it points to, and is left out.
         bool eh_pasta = d->d_type == DT_DIR;
-        if (d->d_type == DT_UNKNOWN || d->d_type == DT_LNK) {
+        if (d->d_type == DT_UNKNOWN) {
             struct stat st {};
-            eh_pasta = ::fstatat(fd, d->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+            eh_pasta = ::fstatat(fd, d->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(st.st_mode);
         }
         if (!eh_pasta) continue;
+        // Nor is a file that is a link (de_stat takes only regular files).
         struct stat st {};
         const std::string rel = nome + "/" + arquivo;
-        out.emplace_back(nome, ::fstatat(fd, rel.c_str(), &st, 0) == 0 ? de_stat(st) : EstadoArquivo{});
+        out.emplace_back(nome, ::fstatat(fd, rel.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 ? de_stat(st) : EstadoArquivo{});
     }
     ::closedir(dir);
     return out;

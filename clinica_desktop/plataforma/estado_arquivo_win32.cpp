@@ -13,11 +13,25 @@ std::int64_t ns(const FILETIME& t) {
     return (passos - 116444736000000000LL) * 100;
 }
 
+// Whether a reparse point leads elsewhere (a link or a junction); other kinds (a OneDrive file
+// kept in the cloud, a deduplicated file) are the file itself.
+bool leva_a_outro_lugar(DWORD atributos, DWORD etiqueta) {
+    return (atributos & FILE_ATTRIBUTE_REPARSE_POINT) &&
+           (etiqueta == IO_REPARSE_TAG_SYMLINK || etiqueta == IO_REPARSE_TAG_MOUNT_POINT);
+}
+
 EstadoArquivo estado_largo(const std::wstring& caminho) {
     EstadoArquivo e;
     WIN32_FILE_ATTRIBUTE_DATA dados{};
     if (!GetFileAttributesExW(caminho.c_str(), GetFileExInfoStandard, &dados)) return e;
     if (dados.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return e;
+    if (dados.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) {
+        // A link to a file is not the patient's file.
+        WIN32_FIND_DATAW achado{};
+        const HANDLE busca = FindFirstFileW(caminho.c_str(), &achado);
+        if (busca != INVALID_HANDLE_VALUE) FindClose(busca);
+        if (busca == INVALID_HANDLE_VALUE || leva_a_outro_lugar(achado.dwFileAttributes, achado.dwReserved0)) return e;
+    }
     e.existe = true;
     e.tamanho = (static_cast<std::int64_t>(dados.nFileSizeHigh) << 32) | dados.nFileSizeLow;
     e.modificado = ns(dados.ftLastWriteTime);
@@ -49,6 +63,8 @@ std::vector<std::pair<std::string, EstadoArquivo>> estados_nas_subpastas(const s
     do {
         const std::wstring nome = achado.cFileName;
         if (nome == L"." || nome == L".." || !(achado.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+        // A link or a junction is no folder of the data tree, whatever it points to.
+        if (leva_a_outro_lugar(achado.dwFileAttributes, achado.dwReserved0)) continue;
         out.emplace_back(estreito(nome), estado_largo(raiz + nome + L"\\" + nome_arquivo));
     } while (FindNextFileW(busca, &achado));
     FindClose(busca);

@@ -8,6 +8,7 @@
 #include "apoio.h"
 #include "clinica_desktop/core/copia_seguranca.h"
 #include "clinica_desktop/core/storage.h"
+#include "clinica_desktop/core/storage_ficha.h"
 #include "clinica_desktop/core/trava.h"
 
 #include <QDir>
@@ -20,6 +21,7 @@
 #include <csignal>
 #include <future>
 #include <gtest/gtest.h>
+#include <memory>
 #include <thread>
 #include <zip.h>
 
@@ -196,6 +198,94 @@ TEST_F(Falhas, AgendamentoParaFichaSumidaNaoCriaFichaSoComEle) {
         << mensagens[0].toStdString();
     EXPECT_FALSE(QFile::exists(ficha));
     EXPECT_EQ(QDir(base.em(QStringLiteral("ana"))).entryList(QDir::Files | QDir::Hidden), QStringList{});
+}
+
+TEST_F(Falhas, FichaJaVistaQueSomeNuncaEhRefeitaDoNada) {
+    // A patient folder that holds only the record: nothing in the folder says that the record
+    // should be there, but this program read it a moment ago. While it is missing (a replace
+    // in flight on the share), no writer starts from an empty object.
+    const QString pasta = storage::caminho_dados(base.caminho(), {QStringLiteral("pacientes/bia")});
+    const QString ficha_bia = storage::ficha_path(base.caminho(), QStringLiteral("bia"));
+    core::gravar_json_atomico(ficha_bia, Json{{"nome", "Bia"}, {"cpf", "456"}, {"agendamentos", Json::array()}});
+    ASSERT_EQ(storage::ler_ficha(ficha_bia).estado, storage::EstadoFicha::objeto);
+    const QString escondida = ficha_bia + QStringLiteral(".fora");
+
+    const struct {
+        const char* nome;
+        std::function<void()> gravar;
+    } gravadores[] = {
+        {"a agenda",
+         [&] {
+             storage::alterar_ficha(ficha_bia, storage::SeAusente::criar,
+                                    [](Json& f) { f["agendamentos"].push_back(Json{{"data", "10/03/2030"}}); });
+         }},
+        {"o formulário",
+         [&] { storage::salvar_ficha_formulario(base.caminho(), {QStringLiteral("Bia"), QStringLiteral("456"), {}, {}, {}, {}}); }},
+    };
+    for (const auto& g : gravadores) {
+        SCOPED_TRACE(g.nome);
+        // Gone for good: refused with the user's message after the wait, nothing written.
+        ASSERT_TRUE(QFile::rename(ficha_bia, escondida));
+        try {
+            g.gravar();
+            ADD_FAILURE() << "rebuilt the record";
+        } catch (const storage::FichaAusente& e) {
+            EXPECT_TRUE(e.mensagem().startsWith(QStringLiteral("O prontuário deste paciente (ficha.json) não foi encontrado")))
+                << e.mensagem().toStdString();
+        }
+        EXPECT_EQ(QDir(pasta).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("ficha.json.fora")});
+        // Back within the wait: the save goes onto the record as it is.
+        std::thread volta([&] {
+            QThread::msleep(300);
+            QFile::rename(escondida, ficha_bia);
+        });
+        g.gravar();
+        volta.join();
+        const auto lida = core::ler_objeto_json(ficha_bia);
+        ASSERT_TRUE(lida);
+        EXPECT_EQ(lida->value("cpf", ""), "456") << lida->dump();
+        EXPECT_EQ(lida->at("agendamentos").size(), 1u) << lida->dump();
+    }
+    // A patient whose whole folder was removed is registered afresh by the form.
+    QDir(pasta).removeRecursively();
+    storage::salvar_ficha_formulario(base.caminho(), {QStringLiteral("Bia"), {}, {}, {}, {}, {}});
+    EXPECT_EQ(storage::ler_ficha(ficha_bia).estado, storage::EstadoFicha::objeto);
+}
+
+TEST_F(Falhas, SubstituicaoRecusadaPorArquivoAbertoEhTentadaDeNovo) {
+    // The share refuses the replace while another client holds the old file open ("File
+    // exists" through an SMB mount): tried again briefly, then reported in its own words.
+    const struct {
+        int recusas;
+        bool salva;
+    } casos[] = {{3, true}, {1000, false}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.recusas);
+        auto tentativas = std::make_shared<int>(0);
+        core::PrimitivasArquivo p;
+        p.substituir = [c, tentativas](const QString& origem, const QString& destino, plataforma::ErroSistema& erro) {
+            if (++*tentativas <= c.recusas) {
+                erro = plataforma::erro_sistema(EEXIST);
+                erro.tipo = plataforma::TipoErro::em_uso;
+                return false;
+            }
+            return plataforma::substituir_arquivo(QFile::encodeName(origem).toStdString(),
+                                                  QFile::encodeName(destino).toStdString(), erro);
+        };
+        core::definir_primitivas_arquivo(p);
+        salvar(QStringLiteral("x%1").arg(c.recusas));
+        core::definir_primitivas_arquivo({});
+        EXPECT_EQ(confirmadas.size() == 1, c.salva);
+        if (!c.salva) {
+            ASSERT_EQ(mensagens.size(), 1);
+            EXPECT_TRUE(mensagens[0].startsWith(QStringLiteral("O arquivo está aberto em outro computador ou programa")))
+                << mensagens[0].toStdString();
+            EXPECT_GT(*tentativas, 3);
+        }
+        verificar_ficha();
+        confirmadas.clear();
+        mensagens.clear();
+    }
 }
 
 TEST_F(Falhas, ErrosDoSistemaTemMensagensProprias) {

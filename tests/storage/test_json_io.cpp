@@ -140,20 +140,22 @@ TEST(JsonIo, TemporariosDeGravacoesInterrompidasSaoRemovidos) {
     EXPECT_EQ(QDir(base.em(QStringLiteral("p"))).entryList(QDir::Files), QStringList{QStringLiteral("ficha.json")});
 }
 
-TEST(JsonIo, NovaVersaoGuardaPermissoesESegueLinks) {
+TEST(JsonIo, NovaVersaoSoODonoLeENaoSegueLinks) {
 #ifdef _WIN32
     GTEST_SKIP() << "symbolic links and permission bits as POSIX has them (QFile::link makes a .lnk shortcut on Windows)";
 #endif
     apoio::BaseTemporaria base(false);
     base.escrever(QStringLiteral("real.json"), "{}");
     const QString real = base.em(QStringLiteral("real.json"));
-    QFile::setPermissions(real, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    ASSERT_TRUE(QFile::link(real, base.em(QStringLiteral("link.json"))));
-    core::gravar_json_atomico(base.em(QStringLiteral("link.json")), core::Json{{"n", 2}});
-    EXPECT_TRUE(QFileInfo(base.em(QStringLiteral("link.json"))).isSymLink());
-    EXPECT_EQ(base.ler(QStringLiteral("real.json")), QByteArray("{\n  \"n\": 2\n}"));
+    QFile::setPermissions(real, QFile::Permissions(0x6644));
+    core::gravar_json_atomico(real, core::Json{{"n", 1}});
     EXPECT_EQ(QFile::permissions(real), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
                                             QFileDevice::WriteUser);
+    // A link is refused, not written through: the file it names stays as it was.
+    ASSERT_TRUE(QFile::link(real, base.em(QStringLiteral("link.json"))));
+    EXPECT_THROW(core::gravar_json_atomico(base.em(QStringLiteral("link.json")), core::Json{{"n", 2}}), core::ErroParaUsuario);
+    EXPECT_TRUE(QFileInfo(base.em(QStringLiteral("link.json"))).isSymLink());
+    EXPECT_EQ(base.ler(QStringLiteral("real.json")), QByteArray("{\n  \"n\": 1\n}"));
 }
 
 }  // namespace
