@@ -8,6 +8,11 @@
 #include "comum/log.h"
 
 #include <QAbstractButton>
+#include <atomic>
+#include <QPointer>
+#include <QCloseEvent>
+#include <QVBoxLayout>
+#include <QDialog>
 #include <QApplication>
 #include <QCursor>
 #include <QDir>
@@ -157,24 +162,131 @@ void MainApp::usar_pasta_copias(const QString& pasta) {
                                          : QStringLiteral("As cópias de segurança serão guardadas em\n%1").arg(nativo(pasta)));
 }
 
+namespace {
+
+// The window-modal line of a backup being written: "Copiando 3.120 de 14.413 arquivos…" and
+// "Cancelar". It closes itself when the copy ends.
+class ProgressoCopia : public QDialog {
+public:
+    explicit ProgressoCopia(QWidget* janela) : QDialog(janela, Qt::Dialog | Qt::FramelessWindowHint) {
+        setObjectName(QStringLiteral("popup_progresso_copia"));
+        setWindowModality(Qt::WindowModal);
+        setAttribute(Qt::WA_DeleteOnClose);
+        setProperty("class", QStringLiteral("popup"));
+        auto* caixa = new QVBoxLayout(this);
+        caixa->setContentsMargins(24, 20, 24, 20);
+        caixa->setSpacing(14);
+        auto* titulo = new QLabel(kTituloCopia, this);
+        titulo->setProperty("class", QStringLiteral("titulo_popup"));
+        m_texto = new QLabel(QStringLiteral("Preparando a cópia…"), this);
+        m_texto->setObjectName(QStringLiteral("copia_progresso_texto"));
+        m_texto->setMinimumWidth(320);
+        m_cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+        m_cancelar->setObjectName(QStringLiteral("btn_copia_cancelar"));
+        m_cancelar->setProperty("class", QStringLiteral("secundario"));
+        caixa->addWidget(titulo);
+        caixa->addWidget(m_texto);
+        caixa->addWidget(m_cancelar, 0, Qt::AlignRight);
+        connect(m_cancelar, &QPushButton::clicked, this, [this] {
+            pedido = true;
+            m_cancelar->setEnabled(false);
+            m_texto->setText(QStringLiteral("Cancelando…"));
+        });
+    }
+    void mostrar(int feitos, int total) {
+        if (pedido) return;
+        const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+        m_texto->setText(QStringLiteral("Copiando %1 de %2 arquivos…").arg(br.toString(feitos), br.toString(total)));
+    }
+    // Escape asks to cancel, as the button does; the dialog closes only when the copy ends.
+    void reject() override {
+        if (m_cancelar->isEnabled()) m_cancelar->click();
+    }
+    void terminar() {
+        m_fim = true;
+        QDialog::reject();
+    }
+    std::atomic<bool> pedido{false};
+
+protected:
+    void closeEvent(QCloseEvent* e) override {
+        if (!m_fim) {
+            e->ignore();
+            reject();
+            return;
+        }
+        QDialog::closeEvent(e);
+    }
+
+private:
+    QLabel* m_texto = nullptr;
+    QPushButton* m_cancelar = nullptr;
+    bool m_fim = false;
+};
+
+// What the copying thread leaves for the window: the copy, or the failure's message and text.
+struct ResultadoCopia {
+    copia::CopiaFeita feita;
+    bool ok = false;
+    bool cancelada = false;
+    QString mensagem, detalhe;
+};
+
+}  // namespace
+
 void MainApp::fazer_copia_seguranca() {
     const QString pasta = storage::pasta_copias(m_base);
     if (pasta.isEmpty()) {
         _alert(kTituloCopia, QStringLiteral("Escolha antes a pasta onde as cópias serão guardadas."));
         return;
     }
-    try {
-        copia::CopiaFeita feita;
-        {
-            const CursorOcupado cursor;
-            feita = copia::criar_copia(storage::raiz_dados(m_base).caminho, pasta);
+    if (_thread_copia) {
+        _alert(kTituloCopia, QStringLiteral("Uma cópia de segurança já está sendo feita. Aguarde ela terminar."));
+        return;
+    }
+    // Written on a thread of its own (a large data folder takes seconds, on a share more), with
+    // the window drawn meanwhile and a line saying how far it is; "Cancelar" stops it.
+    const QString dados = storage::raiz_dados(m_base).caminho;
+    QPointer<ProgressoCopia> progresso = new ProgressoCopia(m_janela);
+    auto resultado = std::make_shared<ResultadoCopia>();
+    auto acompanhar = std::make_shared<copia::Acompanhamento>();
+    acompanhar->cancelar = &progresso->pedido;
+    acompanhar->progresso = [this, progresso](int feitos, int total) {
+        QMetaObject::invokeMethod(this, [progresso, feitos, total] {
+            if (progresso) progresso->mostrar(feitos, total);
+        }, Qt::QueuedConnection);
+    };
+    QThread* t = QThread::create([dados, pasta, resultado, acompanhar] {
+        try {
+            resultado->feita = copia::criar_copia(dados, pasta, QDateTime::currentDateTime(), acompanhar.get());
             copia::remover_copias_antigas(pasta, 30);
+            resultado->ok = true;
+        } catch (const copia::CopiaCancelada& e) {
+            resultado->cancelada = true;
+            resultado->mensagem = e.mensagem();
+        } catch (const std::exception& e) {
+            resultado->mensagem = erro_de_copia(e);
+            resultado->detalhe = QString::fromUtf8(e.what());
         }
+    });
+    connect(t, &QThread::finished, this, [this, resultado, progresso] {
+        if (progresso) progresso->terminar();
+        _atualizar_info_copias();
+        if (resultado->cancelada) {
+            comum::log_linha(QStringLiteral("[COPIA] Cópia cancelada pelo usuário"));
+            _alert(kTituloCopia, resultado->mensagem);
+            return;
+        }
+        if (!resultado->ok) {
+            comum::log_linha(QStringLiteral("[COPIA] Falha na cópia: %1").arg(resultado->detalhe));
+            _alert(kTituloCopia, resultado->mensagem);
+            return;
+        }
+        const copia::CopiaFeita& feita = resultado->feita;
         comum::log_linha(QStringLiteral("[COPIA] Cópia gravada: %1 (%2 arquivos%3)")
                              .arg(nativo(feita.arquivo))
                              .arg(feita.arquivos)
                              .arg(feita.id_pasta.isEmpty() ? QString() : QStringLiteral(", pasta de dados ") + feita.id_pasta));
-        _atualizar_info_copias();
         // Said as a receptionist reads it; the archive's folder and the data folder's id are in
         // the log line above.
         QString texto = QStringLiteral("Cópia de segurança feita: %1 copiados para a pasta das cópias.\nArquivo: %2")
@@ -190,10 +302,13 @@ void MainApp::fazer_copia_seguranca() {
                      nomes.join(u'\n');
         }
         _alert(kTituloCopia, texto);
-    } catch (const std::exception& e) {
-        comum::log_linha(QStringLiteral("[COPIA] Falha na cópia: %1").arg(QString::fromUtf8(e.what())));
-        _alert(kTituloCopia, erro_de_copia(e));
-    }
+    });
+    connect(t, &QThread::finished, t, &QObject::deleteLater);
+    _thread_copia = t;
+    progresso->adjustSize();
+    if (m_janela) progresso->move(m_janela->geometry().center() - progresso->rect().center());
+    progresso->show();
+    t->start();
 }
 
 void MainApp::restaurar_copia(const QString& arquivo_zip) {

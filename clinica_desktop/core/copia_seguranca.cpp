@@ -61,6 +61,9 @@ struct ApiZip {
     decltype(&::zip_stat_index) zip_stat_index = nullptr;
     decltype(&::zip_stat_init) zip_stat_init = nullptr;
     decltype(&::zip_strerror) zip_strerror = nullptr;
+    // Optional (libzip 1.6 and later): the progress of zip_close and a way to stop it.
+    decltype(&::zip_register_progress_callback_with_state) zip_register_progress_callback_with_state = nullptr;
+    decltype(&::zip_register_cancel_callback_with_state) zip_register_cancel_callback_with_state = nullptr;
 };
 
 const ApiZip* carregar_api_zip() {
@@ -99,6 +102,8 @@ const ApiZip* carregar_api_zip() {
                        pegar(a.zip_stat_index, "zip_stat_index") &&
                        pegar(a.zip_stat_init, "zip_stat_init") &&
                        pegar(a.zip_strerror, "zip_strerror");
+    pegar(a.zip_register_progress_callback_with_state, "zip_register_progress_callback_with_state");
+    pegar(a.zip_register_cancel_callback_with_state, "zip_register_cancel_callback_with_state");
     return todas ? &a : nullptr;
 }
 
@@ -193,7 +198,32 @@ void definir_ao_copiar(std::function<void(int tentativa, EtapaCopia etapa)> ao_c
     ao_copiar_atual() = std::move(ao_copiar);
 }
 
-CopiaFeita criar_copia(const QString& pasta_dados, const QString& pasta_destino, const QDateTime& momento) {
+namespace {
+
+// What zip_close reports to while it reads the files: the share done, and whether to stop.
+struct EstadoFechamento {
+    const Acompanhamento* acompanhar = nullptr;
+    int total = 0;
+    int ultimo = -1;
+};
+
+void ao_progredir(zip_t*, double parte, void* estado) {
+    auto* e = static_cast<EstadoFechamento*>(estado);
+    const int feitos = std::clamp(static_cast<int>(parte * e->total), 0, e->total);
+    if (feitos == e->ultimo || !e->acompanhar->progresso) return;
+    e->ultimo = feitos;
+    e->acompanhar->progresso(feitos, e->total);
+}
+
+int ao_perguntar_se_para(zip_t*, void* estado) {
+    const auto* e = static_cast<EstadoFechamento*>(estado);
+    return e->acompanhar->cancelar && e->acompanhar->cancelar->load() ? 1 : 0;
+}
+
+}  // namespace
+
+CopiaFeita criar_copia(const QString& pasta_dados, const QString& pasta_destino, const QDateTime& momento,
+                       const Acompanhamento* acompanhar) {
     const QString erro_usuario = QStringLiteral("Não foi possível fazer a cópia de segurança.");
     const QDir dados(pasta_dados);
     if (!QFileInfo(pasta_dados).isDir())
@@ -308,8 +338,22 @@ CopiaFeita criar_copia(const QString& pasta_dados, const QString& pasta_destino,
             throw falha(QString::fromUtf8(zl().zip_strerror(zip.get())));
         }
         if (ao_copiar_atual()) ao_copiar_atual()(rodada, EtapaCopia::Ler);
-        // The files are read and compressed here.
+        // The files are read and compressed here: the user sees how far it is, and may stop it.
+        EstadoFechamento estado{acompanhar, feita.arquivos, -1};
+        if (acompanhar) {
+            if (zl().zip_register_progress_callback_with_state)
+                zl().zip_register_progress_callback_with_state(zip.get(), 0.001, ao_progredir, nullptr, &estado);
+            if (zl().zip_register_cancel_callback_with_state)
+                zl().zip_register_cancel_callback_with_state(zip.get(), ao_perguntar_se_para, nullptr, &estado);
+        }
+        const auto cancelada = [acompanhar] { return acompanhar && acompanhar->cancelar && acompanhar->cancelar->load(); };
+        if (cancelada()) throw CopiaCancelada(falha(QStringLiteral("cancelada")));
         if (zl().zip_close(zip.get()) != 0) {
+            if (cancelada()) {
+                zip.reset();
+                QFile::remove(temporario);
+                throw CopiaCancelada(falha(QStringLiteral("cancelada")));
+            }
             const QString t = QString::fromUtf8(zl().zip_strerror(zip.get()));
             zip.reset();  // discarded: nothing of this attempt stays
             QFile::remove(temporario);

@@ -20,6 +20,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <functional>
 
 namespace copia {
@@ -34,6 +35,13 @@ public:
 
 private:
     QString m_mensagem;
+};
+
+// The copy was stopped by the user (see Acompanhamento); nothing of it was kept.
+class CopiaCancelada : public ErroCopia {
+public:
+    explicit CopiaCancelada(const ErroCopia& e)
+        : ErroCopia(QStringLiteral("A cópia de segurança foi cancelada; nenhuma cópia foi gravada."), QString::fromUtf8(e.what())) {}
 };
 
 struct CopiaFeita {
@@ -53,8 +61,16 @@ struct CopiaFeita {
 // replaced, a file deleted on another computer) makes the copy start over from a fresh look at
 // the folder; one still unreadable after that is left out and listed in `ignorados`.
 // Raises ErroCopia.
+// With `acompanhar`: `progresso` gets the files read so far and their number while the
+// archive is written (on the copying thread), and setting `*cancelar` stops the copy, which
+// then raises CopiaCancelada and leaves nothing behind.
+struct Acompanhamento {
+    std::function<void(int feitos, int total)> progresso;
+    const std::atomic<bool>* cancelar = nullptr;
+};
 CopiaFeita criar_copia(const QString& pasta_dados, const QString& pasta_destino,
-                       const QDateTime& momento = QDateTime::currentDateTime());
+                       const QDateTime& momento = QDateTime::currentDateTime(),
+                       const Acompanhamento* acompanhar = nullptr);
 
 // Tests: runs at each attempt of criar_copia (1, 2, ...) right before the folder is looked at
 // (Listar) and right before its files are read (Ler), to change the folder at that very moment.

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QPushButton>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <thread>
@@ -25,11 +27,48 @@ void capturar(MainApp& app, const char* nome) {
     app.janela()->grab().save(QStringLiteral(CAPTURAS_DIR "/%1.png").arg(QString::fromUtf8(nome)));
 }
 
+QWidget* janela_aberta(const char* nome) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String(nome) && w->isVisible()) return w;
+    return nullptr;
+}
+
 void clicar(MainApp& app, const QString& tela, const QString& id) {
     auto* b = app.w<QAbstractButton>(tela, id);
     ASSERT_TRUE(b) << id.toStdString();
     b->click();
     apoio::esperar(5);
+}
+
+// "Cancelar" on the backup's progress line stops it: nothing is written in the backup folder
+// (not even a partial file), the user is told, and the window never waited meanwhile.
+TEST(TelasCopias, CopiaCanceladaNaoDeixaNada) {
+    AppTeste t;
+    t.base.escrever(QStringLiteral("dados_local/pacientes/ana/ficha.json"), R"({"nome": "Ana"})");
+    QTemporaryDir pendrive;
+    ASSERT_FALSE(storage::escolher_pasta_copias(t.base.caminho(), pendrive.path()));
+    std::atomic<bool> liberar{false};
+    copia::definir_ao_copiar([&](int, copia::EtapaCopia etapa) {
+        while (etapa == copia::EtapaCopia::Ler && !liberar) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    });
+    struct Restaura {
+        ~Restaura() { copia::definir_ao_copiar({}); }
+    } restaura;
+    t.app.fazer_copia_seguranca();
+    QWidget* progresso = janela_aberta("popup_progresso_copia");
+    ASSERT_TRUE(progresso);
+    // A second copy asked for meanwhile waits for this one.
+    t.app.fazer_copia_seguranca();
+    EXPECT_EQ(t.alertas(), QStringList{QStringLiteral("Cópia de segurança: Uma cópia de segurança já está sendo feita. Aguarde ela terminar.")});
+    auto* cancelar = progresso->findChild<QPushButton*>(QStringLiteral("btn_copia_cancelar"));
+    ASSERT_TRUE(cancelar);
+    cancelar->click();
+    liberar = true;
+    auto aviso_aberto = [] { return janela_aberta("popup_mensagem") != nullptr; };
+    ASSERT_TRUE(QTest::qWaitFor(aviso_aberto, 20000));
+    EXPECT_EQ(t.alertas(), QStringList{QStringLiteral("Cópia de segurança: A cópia de segurança foi cancelada; nenhuma cópia foi gravada.")});
+    EXPECT_FALSE(janela_aberta("popup_progresso_copia"));
+    EXPECT_EQ(QDir(pendrive.path()).entryList(QDir::Files | QDir::Hidden), QStringList{});
 }
 
 TEST(TelasCopias, PastaDeDadosNaTelaDeAmbiente) {
@@ -91,6 +130,14 @@ TEST(TelasCopias, CopiaERestauracaoNasConfiguracoes) {
     clicar(t.app, tela, QStringLiteral("btn_pasta_copias_usar"));
     t.fechar_alertas();
     clicar(t.app, tela, QStringLiteral("btn_copia_agora"));
+    // Written on its own thread, under a line of its progress; the message comes at its end.
+    auto aviso_aberto = [] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("popup_mensagem") && w->isVisible()) return true;
+        return false;
+    };
+    ASSERT_TRUE(QTest::qWaitFor(aviso_aberto, 20000));
+    EXPECT_FALSE(janela_aberta("popup_progresso_copia"));
     capturar(t.app, "04_config_copia_feita");
     const QStringList avisos = t.alertas();
     ASSERT_EQ(avisos.size(), 1);
