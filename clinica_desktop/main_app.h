@@ -478,6 +478,10 @@ private:
     QString _wa_nome_clinica() const;
     // The message templates (the defaults when the file is missing or unreadable).
     mensagens::Modelos _wa_modelos() const;
+    // Whom a WhatsApp message about the patient of folder `slug` goes to, from the record (a
+    // minor's go to the guardian); `telefone` is the patient's number as the lists hold it,
+    // used when the record cannot be read.
+    mensagens::Destino _wa_destino(const QString& slug, const QString& telefone) const;
     // Opens https://wa.me/<numero>?text=<texto> with the system's opener; a failure is told.
     void _wa_abrir(const QString& numero, const QString& texto, const QString& titulo);
     void _aniv_setup();
