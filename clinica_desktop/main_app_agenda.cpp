@@ -413,8 +413,7 @@ void MainApp::_ag_atualizar_acoes_dia() {
         } else {
             const mensagens::Destino para = _wa_destino(c->slug, c->telefone);
             const auto n = telefone_br::ler(para.telefone, _wa_ddd_clinica());
-            const QString motivo = para.para_responsavel() ? QStringLiteral("Telefone de %1: %2").arg(para.quem(c->nome), n.motivo)
-                                                           : n.motivo;
+            const QString motivo = para.motivo(n.motivo);
             b->setToolTip(n.ok() ? QStringLiteral("Abrir o WhatsApp com a mensagem de confirmação para %1 (%2)")
                                        .arg(para.quem(c->nome), telefone_br::formatar(n))
                                  : motivo);
@@ -704,7 +703,7 @@ void MainApp::ag_confirmar_whatsapp() {
     const mensagens::Destino para = _wa_destino(c->slug, c->telefone);
     const auto n = telefone_br::ler(para.telefone, _wa_ddd_clinica());
     if (!n.ok()) {
-        _alert(titulo, QStringLiteral("Não dá para abrir o WhatsApp de %1.\n%2").arg(para.quem(c->nome), n.motivo));
+        _alert(titulo, QStringLiteral("Não dá para abrir o WhatsApp de %1.\n%2").arg(para.quem(c->nome), para.motivo(n.motivo)));
         return;
     }
     mensagens::Dados d;

@@ -230,9 +230,7 @@ void MainApp::aniv_atualizar() {
         auto* c_idade = new QTableWidgetItem(a.hoje ? QStringLiteral("faz %1").arg(aniversarios::texto_idade(a.idade))
                                                     : aniversarios::texto_idade(a.idade));
         const auto n = telefone_br::ler(para.telefone, ddd);
-        const QString motivo = !n.ok() && para.para_responsavel()
-                                   ? QStringLiteral("Telefone de %1: %2").arg(para.quem(a.nome), n.motivo)
-                                   : n.motivo;
+        const QString motivo = n.ok() ? QString() : para.motivo(n.motivo);
         auto* c_acao = new QTableWidgetItem(n.ok() ? QStringLiteral("Enviar parabéns") : QStringLiteral("Sem WhatsApp"));
         c_acao->setData(kPapelWhatsappMotivo, motivo);
         c_acao->setToolTip(n.ok() ? QStringLiteral("Abrir o WhatsApp com os parabéns para %1 (%2)")
@@ -268,7 +266,7 @@ void MainApp::aniv_enviar_parabens(int linha) {
     const mensagens::Destino para{c->data(kPapelWhatsappTelefone).toString(), c->data(kPapelWhatsappResponsavel).toString()};
     const auto n = telefone_br::ler(para.telefone, _wa_ddd_clinica());
     if (!n.ok()) {
-        _alert(titulo, QStringLiteral("Não dá para abrir o WhatsApp de %1.\n%2").arg(para.quem(nome), n.motivo));
+        _alert(titulo, QStringLiteral("Não dá para abrir o WhatsApp de %1.\n%2").arg(para.quem(nome), para.motivo(n.motivo)));
         return;
     }
     const QDate hoje = QDate::currentDate();

@@ -131,6 +131,12 @@ QString Destino::quem(const QString& nome_paciente) const {
     return QStringLiteral("%1 (responsável por %2)").arg(responsavel, nome_paciente);
 }
 
+QString Destino::motivo(const QString& motivo_do_numero) const {
+    if (!para_responsavel()) return motivo_do_numero;
+    if (telefone.isEmpty()) return QStringLiteral("Não há telefone do responsável no cadastro do paciente.");
+    return QStringLiteral("Telefone do responsável: %1").arg(motivo_do_numero);
+}
+
 Destino destino(const core::Json& ficha, const QDate& hoje) {
     if (pessoa::fala_com_responsavel(ficha, hoje)) {
         const pessoa::Responsavel r = pessoa::responsavel_de(ficha);

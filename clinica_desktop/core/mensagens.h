@@ -78,6 +78,9 @@ struct Destino {
     // Who answers that number, for the messages on screen: the patient's name as given, or
     // "Carla Sá (responsável por Ana Sá)".
     QString quem(const QString& nome_paciente) const;
+    // Why the number cannot be used, from the reason telefone_br gives, told of the guardian's
+    // number when it is the guardian's.
+    QString motivo(const QString& motivo_do_numero) const;
 };
 // `ficha` is the patient's record, `hoje` decides who is a minor.
 Destino destino(const core::Json& ficha, const QDate& hoje);

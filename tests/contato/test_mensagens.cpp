@@ -157,6 +157,12 @@ TEST(Mensagens, DestinoDoPacienteOuDoResponsavel) {
     EXPECT_EQ((mensagens::Destino{{}, QStringLiteral("Carla Sá")}.quem(QStringLiteral("Ana"))),
               QStringLiteral("Carla Sá (responsável por Ana)"));
     EXPECT_EQ((mensagens::Destino{{}, {}}.quem(QStringLiteral("Ana"))), QStringLiteral("Ana"));
+    // The reason a number is refused speaks of the guardian's number when it is the guardian's.
+    EXPECT_EQ((mensagens::Destino{{}, {}}.motivo(QStringLiteral("x"))), QStringLiteral("x"));
+    EXPECT_EQ((mensagens::Destino{{}, QStringLiteral("Lia")}.motivo(QStringLiteral("x"))),
+              QStringLiteral("Não há telefone do responsável no cadastro do paciente."));
+    EXPECT_EQ((mensagens::Destino{QStringLiteral("1234"), QStringLiteral("Lia")}.motivo(QStringLiteral("curto"))),
+              QStringLiteral("Telefone do responsável: curto"));
 }
 
 }  // namespace
