@@ -534,6 +534,10 @@ private:
     // -- documents
     // The patient a document is for (see abrir_receituario), or empty after telling the user.
     QString _doc_paciente(const QString& origem, const QString& titulo);
+    // The budget screen's line "Paciente: …": the patient its PDF is for (paciente_ativo), set
+    // again each time the screen comes into view; `_orc_ligar_paciente` hooks it to the screen.
+    void _orc_ligar_paciente();
+    void _orc_mostrar_paciente();
     // Opens the finished document; when the settings lack the dentist's name or CRO
     // (`faltas`), tells so first and opens it once the message is closed.
     void _doc_entregar(const QString& titulo, const QString& pdf, const QStringList& faltas);
