@@ -225,8 +225,11 @@ void MainApp::aniv_atualizar() {
         c_dia->setData(kPapelWhatsappResponsavel, para.responsavel);
         c_dia->setData(kPapelWhatsappIdade, a.idade);
         c_dia->setData(kPapelWhatsappDia, a.dia);
-        auto* c_nome = new QTableWidgetItem(a.nome);
-        c_nome->setToolTip(a.nome);
+        // The greeting of a minor goes to the guardian: the row says so before the click.
+        const QString nome_linha =
+            para.para_responsavel() ? QStringLiteral("%1 — responsável: %2").arg(a.nome, para.responsavel) : a.nome;
+        auto* c_nome = new QTableWidgetItem(nome_linha);
+        c_nome->setToolTip(nome_linha);
         auto* c_idade = new QTableWidgetItem(a.hoje ? QStringLiteral("faz %1").arg(aniversarios::texto_idade(a.idade))
                                                     : aniversarios::texto_idade(a.idade));
         const auto n = telefone_br::ler(para.telefone, ddd);

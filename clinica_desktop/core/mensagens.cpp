@@ -36,8 +36,8 @@ Modelos padrao() {
                            "cheio de saúde, alegrias e muitos sorrisos."),
             QStringLiteral("Olá, {responsavel}! Lembramos a consulta de {primeiro_nome} na {clinica}, marcada para {data} "
                            "às {hora}. Podemos confirmar?"),
-            QStringLiteral("Olá, {responsavel}! Hoje é dia de festa para {primeiro_nome}: toda a equipe da {clinica} "
-                           "deseja um feliz aniversário e um novo ano cheio de saúde, alegrias e muitos sorrisos.")};
+            QStringLiteral("Olá, {responsavel}! Feliz aniversário para {primeiro_nome}! Toda a equipe da {clinica} deseja "
+                           "a {primeiro_nome} um novo ano cheio de saúde, alegrias e muitos sorrisos.")};
 }
 
 QString caminho(const QString& base) { return QDir(storage::config_root(base)).filePath(QStringLiteral("mensagens.json")); }

@@ -289,7 +289,7 @@ TEST(ConfirmacaoTela, MenorRecebePeloResponsavelNaAgendaENosParabens) {
                     .arg(nasc(8)),
          "10:00", "https://wa.me/5511922222222?text=",
          "Olá, Carla! Lembramos a consulta de Ana na Sorriso & Cia, marcada para 05/03/2025 às 10:00. Podemos confirmar?",
-         "Olá, Carla! Hoje é dia de festa para Ana: toda a equipe da Sorriso & Cia"},
+         "Olá, Carla! Feliz aniversário para Ana! Toda a equipe da Sorriso & Cia deseja a Ana"},
         {"bia", QStringLiteral(R"({"nome": "Bia Reis", "telefone": "(11) 93333-3333", "nascimento": "%1",
                                    "responsavel": {"nome": "Dora Reis", "telefone": ""}})")
                     .arg(nasc(8)),
@@ -354,6 +354,9 @@ TEST(ConfirmacaoTela, MenorRecebePeloResponsavelNaAgendaENosParabens) {
             if (tabela->item(i, 0)->data(Qt::UserRole).toString() == QLatin1String(c.slug)) linha = i;
         ASSERT_GE(linha, 0);
         EXPECT_EQ(tabela->item(linha, 3)->text(), *c.link ? QStringLiteral("Enviar parabéns") : QStringLiteral("Sem WhatsApp"));
+        // The row says when the greeting goes to a guardian.
+        EXPECT_EQ(tabela->item(linha, 1)->text().contains(QStringLiteral("responsável:")), c.slug == std::string("ana") || c.slug == std::string("bia"))
+            << tabela->item(linha, 1)->text().toStdString();
         const QRect r = tabela->visualRect(tabela->model()->index(linha, 3));
         conferir(c.link, c.parabens, false, [&] { QTest::mouseClick(tabela->viewport(), Qt::LeftButton, {}, r.center()); });
     }
