@@ -137,10 +137,11 @@ mensagens::Modelos MainApp::_wa_modelos() const {
 }
 
 mensagens::Destino MainApp::_wa_destino(const QString& slug, const QString& telefone) const {
+    if (slug.isEmpty()) return {telefone.trimmed(), {}};
     // Read as it is, without creating anything: a list may name a folder that is gone.
     const storage::FichaLida lida =
         storage::ler_ficha(storage::caminho_dados(m_base, {QStringLiteral("pacientes"), slug, QStringLiteral("ficha.json")}));
-    if (slug.isEmpty() || lida.estado != storage::EstadoFicha::objeto) return {telefone.trimmed(), {}};
+    if (lida.estado != storage::EstadoFicha::objeto) return {telefone.trimmed(), {}};
     return mensagens::destino(lida.dados, storage::agora().date());
 }
 
