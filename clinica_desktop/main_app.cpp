@@ -229,6 +229,7 @@ QWidget* MainApp::build() {
     });
     agendar(0, [this] { ao_construir(QStringLiteral("agendapage"), [this] { _ag_setup(); }); });
     agendar(0, [this] { ao_construir(QStringLiteral("aniversariospage"), [this] { _aniv_setup(); }); });
+    agendar(0, [this] { ao_construir(QStringLiteral("orcamentopage"), [this] { _orc_ligar_paciente(); }); });
     // A data folder chosen on this computer that cannot be reached (a share not mounted): the
     // user must know before typing anything, since nothing can be saved.
     agendar(0.5, [this] {

@@ -481,6 +481,10 @@ private:
     QString _wa_nome_clinica() const;
     // The message templates (the defaults when the file is missing or unreadable).
     mensagens::Modelos _wa_modelos() const;
+    // Whom a WhatsApp message about the patient of folder `slug` goes to, from the record (a
+    // minor's go to the guardian); `telefone` is the patient's number as the lists hold it,
+    // used when the record cannot be read.
+    mensagens::Destino _wa_destino(const QString& slug, const QString& telefone) const;
     // Opens https://wa.me/<numero>?text=<texto> with the system's opener; a failure is told.
     void _wa_abrir(const QString& numero, const QString& texto, const QString& titulo);
     void _aniv_setup();
@@ -533,6 +537,10 @@ private:
     // -- documents
     // The patient a document is for (see abrir_receituario), or empty after telling the user.
     QString _doc_paciente(const QString& origem, const QString& titulo);
+    // The budget screen's line "Paciente: …": the patient its PDF is for (paciente_ativo), set
+    // again each time the screen comes into view; `_orc_ligar_paciente` hooks it to the screen.
+    void _orc_ligar_paciente();
+    void _orc_mostrar_paciente();
     // Opens the finished document; when the settings lack the dentist's name or CRO
     // (`faltas`), tells so first and opens it once the message is closed.
     void _doc_entregar(const QString& titulo, const QString& pdf, const QStringList& faltas);

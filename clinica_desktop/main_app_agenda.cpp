@@ -411,11 +411,13 @@ void MainApp::_ag_atualizar_acoes_dia() {
             b->setAccessibleDescription(QString());
             definir_estilo(b, "sem_numero", false);
         } else {
-            const auto n = telefone_br::ler(c->telefone, _wa_ddd_clinica());
+            const mensagens::Destino para = _wa_destino(c->slug, c->telefone);
+            const auto n = telefone_br::ler(para.telefone, _wa_ddd_clinica());
+            const QString motivo = para.motivo(n.motivo);
             b->setToolTip(n.ok() ? QStringLiteral("Abrir o WhatsApp com a mensagem de confirmação para %1 (%2)")
-                                       .arg(c->nome, telefone_br::formatar(n))
-                                 : n.motivo);
-            b->setAccessibleDescription(n.ok() ? QString() : n.motivo);
+                                       .arg(para.quem(c->nome), telefone_br::formatar(n))
+                                 : motivo);
+            b->setAccessibleDescription(n.ok() ? QString() : motivo);
             definir_estilo(b, "sem_numero", !n.ok());
         }
     }
@@ -698,18 +700,20 @@ void MainApp::ag_confirmar_whatsapp() {
         _alert(titulo, QStringLiteral("Escolha um agendamento na lista do dia."));
         return;
     }
-    const auto n = telefone_br::ler(c->telefone, _wa_ddd_clinica());
+    const mensagens::Destino para = _wa_destino(c->slug, c->telefone);
+    const auto n = telefone_br::ler(para.telefone, _wa_ddd_clinica());
     if (!n.ok()) {
-        _alert(titulo, QStringLiteral("Não dá para abrir o WhatsApp de %1.\n%2").arg(c->nome, n.motivo));
+        _alert(titulo, QStringLiteral("Não dá para abrir o WhatsApp de %1.\n%2").arg(para.quem(c->nome), para.motivo(n.motivo)));
         return;
     }
     mensagens::Dados d;
     d.nome = c->nome;
+    d.responsavel = para.responsavel;
     d.clinica = _wa_nome_clinica();
     d.data = _ag_dia_lista.toString(QStringLiteral("dd/MM/yyyy"));
     const auto h = agenda::ler_hora(c->hora);
     d.hora = h.erro == agenda::Erro::Nenhum ? h.hora : c->hora;
-    const QString texto = mensagens::preencher(_wa_modelos().confirmacao, d);
+    const QString texto = mensagens::preencher(_wa_modelos().da_confirmacao(para.para_responsavel()), d);
     comum::log_linha(QStringLiteral("[AGENDA] WhatsApp de confirmação (%1): %2 %3").arg(c->slug, d.data, d.hora));
     _wa_abrir(n.internacional, texto, titulo);
 }

@@ -21,10 +21,14 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
 #include <exception>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -49,7 +53,49 @@ QString aviso_de_faltas(const QStringList& faltas) {
         .arg(falta, nome && cro ? QStringLiteral("saiam") : QStringLiteral("saia"));
 }
 
+// The budget's patient: paciente_ativo when that patient's folder is there, else none (a
+// folder is never made for a budget nobody can see the patient of).
+QString paciente_do_orcamento(const QString& base, const QString& ativo) {
+    const QString slug = ativo.trimmed();
+    if (slug.isEmpty()) return {};
+    return QFileInfo(storage::caminho_dados(base, {QStringLiteral("pacientes"), slug})).isDir() ? slug : QString();
+}
+
+// Runs a function each time a widget comes into view.
+class AoExibirOrcamento : public QObject {
+public:
+    AoExibirOrcamento(QObject* dono, std::function<void()> f) : QObject(dono), m_f(std::move(f)) {}
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        if (ev->type() == QEvent::Show && obj == parent()) m_f();
+        return QObject::eventFilter(obj, ev);
+    }
+
+private:
+    std::function<void()> m_f;
+};
+
+const QString kTelaOrcamento = QStringLiteral("orcamentopage");
+
 }  // namespace
+
+void MainApp::_orc_ligar_paciente() {
+    QWidget* pagina = tela(kTelaOrcamento);
+    if (!pagina) return;
+    // The patient may have been chosen on the chart since the screen was last seen.
+    pagina->installEventFilter(new AoExibirOrcamento(pagina, [this] { _orc_mostrar_paciente(); }));
+    _orc_mostrar_paciente();
+}
+
+void MainApp::_orc_mostrar_paciente() {
+    auto* rotulo = w<QLabel>(kTelaOrcamento, QStringLiteral("lbl_orc_paciente"));
+    if (!rotulo) return;
+    const QString slug = paciente_do_orcamento(m_base, paciente_ativo);
+    rotulo->setText(slug.isEmpty() ? QStringLiteral("Paciente: — (busque o paciente no Odontograma)")
+                                   : QStringLiteral("Paciente: %1").arg(_rotulo_paciente(slug)));
+    rotulo->setAccessibleName(rotulo->text());
+}
 
 QString MainApp::_doc_paciente(const QString& origem, const QString& titulo) {
     if (origem == QLatin1String("ficha")) {
@@ -110,9 +156,11 @@ void MainApp::gerar_orcamento_pdf() {
         _alert(titulo, QStringLiteral("O orçamento está vazio.\nAdicione procedimentos antes de gerar o PDF."));
         return;
     }
-    const QString slug = paciente_ativo.trimmed();
+    // The PDF goes to the patient the screen shows, and to nobody when it shows none.
+    _orc_mostrar_paciente();
+    const QString slug = paciente_do_orcamento(m_base, paciente_ativo);
     if (slug.isEmpty()) {
-        _alert(titulo, QStringLiteral("Nenhum paciente ativo.\nSelecione um paciente no Odontograma antes."));
+        _alert(titulo, QStringLiteral("Selecione um paciente antes.\nBusque o paciente no Odontograma."));
         return;
     }
     QString pdf;
@@ -157,7 +205,9 @@ void MainApp::abrir_receituario(const QString& origem) {
     } catch (const std::exception& e) {
         comum::log_linha(QStringLiteral("[RECEITUÁRIO] Falha ao ler a ficha de %1: %2").arg(slug, erro_de(e)));
     }
-    auto* dialogo = new dialogos::DialogoReceituario(m_janela, nome, alertas, dados.responsavel);
+    // The form names the patient as the screens do (a namesake with the birth date or CPF);
+    // the prescription itself carries the name.
+    auto* dialogo = new dialogos::DialogoReceituario(m_janela, _rotulo_paciente(slug), alertas, dados.responsavel);
     connect(dialogo, &dialogos::DialogoReceituario::confirmado, this,
             [this, slug, nome, titulo, dados](const std::vector<documentos_pdf::Medicamento>& itens, bool duas_vias) {
                 QString pdf;
@@ -198,9 +248,11 @@ void MainApp::abrir_atestado(const QString& origem) {
     } catch (const std::exception&) {
         // The certificate goes without the CPF.
     }
-    auto* dialogo = new dialogos::DialogoAtestado(m_janela, nome, cpf, QDate::currentDate(), responsavel);
+    // The form names the patient as the screens do; the certificate itself carries the name.
+    auto* dialogo = new dialogos::DialogoAtestado(m_janela, _rotulo_paciente(slug), cpf, QDate::currentDate(), responsavel);
     connect(dialogo, &dialogos::DialogoAtestado::confirmado, this,
-            [this, slug, titulo](const documentos_pdf::Atestado& a) {
+            [this, slug, nome, titulo](documentos_pdf::Atestado a) {
+                a.paciente = nome;
                 QString pdf;
                 ficha_pdf::DadosClinica clinica;
                 try {

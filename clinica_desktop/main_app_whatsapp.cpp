@@ -7,6 +7,8 @@
 #include "clinica_desktop/core/config_clinica.h"
 #include "clinica_desktop/core/indice_agenda.h"
 #include "clinica_desktop/core/mensagens.h"
+#include "clinica_desktop/core/storage.h"
+#include "clinica_desktop/core/storage_ficha.h"
 #include "clinica_desktop/core/telefone_br.h"
 #include "clinica_desktop/main_app.h"
 #include "comum/log.h"
@@ -40,6 +42,9 @@ constexpr int kPapelWhatsappIdade = Qt::UserRole + 3;
 constexpr int kPapelWhatsappDia = Qt::UserRole + 4;
 // Role of the action cell: the reason there is no usable number (empty when there is one).
 constexpr int kPapelWhatsappMotivo = Qt::UserRole + 5;
+// The guardian the greeting goes to (empty when it goes to the patient); the row's telephone
+// is then the guardian's.
+constexpr int kPapelWhatsappResponsavel = Qt::UserRole + 6;
 
 // Draws the action cell of a row as a button ("Enviar parabéns"), greyed when the patient
 // has no usable number. Drawn, not a widget per row: a month of a large clinic has hundreds.
@@ -131,6 +136,15 @@ mensagens::Modelos MainApp::_wa_modelos() const {
     return m;
 }
 
+mensagens::Destino MainApp::_wa_destino(const QString& slug, const QString& telefone) const {
+    if (slug.isEmpty()) return {telefone.trimmed(), {}};
+    // Read as it is, without creating anything: a list may name a folder that is gone.
+    const storage::FichaLida lida =
+        storage::ler_ficha(storage::caminho_dados(m_base, {QStringLiteral("pacientes"), slug, QStringLiteral("ficha.json")}));
+    if (lida.estado != storage::EstadoFicha::objeto) return {telefone.trimmed(), {}};
+    return mensagens::destino(lida.dados, storage::agora().date());
+}
+
 void MainApp::_wa_abrir(const QString& numero, const QString& texto, const QString& titulo) {
     const QString link = mensagens::link_whatsapp(numero, texto);
     _abrir_com_sistema(link, [this, titulo](const QString& erro, bool) {
@@ -202,22 +216,33 @@ void MainApp::aniv_atualizar() {
         const aniversarios::Aniversariante& a = lista[i];
         const QString dia = QStringLiteral("%1/%2").arg(a.dia, 2, 10, QLatin1Char('0')).arg(hoje.month(), 2, 10, QLatin1Char('0'));
         auto* c_dia = new QTableWidgetItem(a.hoje ? QStringLiteral("Hoje, %1").arg(dia) : dia);
+        // Only a minor's greeting, or that of someone without a number of their own, can go
+        // to a guardian: only their records are read.
+        mensagens::Destino para{a.telefone.trimmed(), {}};
+        if (a.idade <= 18 || para.telefone.isEmpty()) para = _wa_destino(a.slug, a.telefone);
         c_dia->setData(kPapelWhatsappSlug, a.slug);
         c_dia->setData(kPapelWhatsappNome, a.nome);
-        c_dia->setData(kPapelWhatsappTelefone, a.telefone);
+        c_dia->setData(kPapelWhatsappTelefone, para.telefone);
+        c_dia->setData(kPapelWhatsappResponsavel, para.responsavel);
         c_dia->setData(kPapelWhatsappIdade, a.idade);
         c_dia->setData(kPapelWhatsappDia, a.dia);
-        auto* c_nome = new QTableWidgetItem(a.nome);
-        c_nome->setToolTip(a.nome);
+        // The greeting of a minor goes to the guardian: the row says so before the click.
+        const QString nome_linha =
+            para.para_responsavel() ? QStringLiteral("%1 — responsável: %2").arg(a.nome, para.responsavel) : a.nome;
+        auto* c_nome = new QTableWidgetItem(nome_linha);
+        c_nome->setToolTip(nome_linha);
         auto* c_idade = new QTableWidgetItem(a.hoje ? QStringLiteral("faz %1").arg(aniversarios::texto_idade(a.idade))
                                                     : aniversarios::texto_idade(a.idade));
-        const auto n = telefone_br::ler(a.telefone, ddd);
+        const auto n = telefone_br::ler(para.telefone, ddd);
+        const QString motivo = n.ok() ? QString() : para.motivo(n.motivo);
         auto* c_acao = new QTableWidgetItem(n.ok() ? QStringLiteral("Enviar parabéns") : QStringLiteral("Sem WhatsApp"));
-        c_acao->setData(kPapelWhatsappMotivo, n.motivo);
-        c_acao->setToolTip(n.ok() ? QStringLiteral("Abrir o WhatsApp com os parabéns para %1 (%2)").arg(a.nome, telefone_br::formatar(n))
-                                  : n.motivo);
+        c_acao->setData(kPapelWhatsappMotivo, motivo);
+        c_acao->setToolTip(n.ok() ? QStringLiteral("Abrir o WhatsApp com os parabéns para %1 (%2)")
+                                        .arg(para.quem(a.nome), telefone_br::formatar(n))
+                                  : motivo);
         c_acao->setData(Qt::AccessibleTextRole,
-                        n.ok() ? QStringLiteral("Enviar parabéns para %1").arg(a.nome) : QStringLiteral("Sem WhatsApp: %1").arg(n.motivo));
+                        n.ok() ? QStringLiteral("Enviar parabéns para %1").arg(para.quem(a.nome))
+                               : QStringLiteral("Sem WhatsApp: %1").arg(motivo));
         if (a.hoje) {
             ++de_hoje;
             c_dia->setData(Qt::AccessibleTextRole, QStringLiteral("Aniversário hoje, %1").arg(dia));
@@ -242,54 +267,78 @@ void MainApp::aniv_enviar_parabens(int linha) {
     if (!tabela || linha < 0 || linha >= tabela->rowCount() || !tabela->item(linha, kColDia)) return;
     const QTableWidgetItem* c = tabela->item(linha, kColDia);
     const QString nome = c->data(kPapelWhatsappNome).toString();
-    const auto n = telefone_br::ler(c->data(kPapelWhatsappTelefone).toString(), _wa_ddd_clinica());
+    const mensagens::Destino para{c->data(kPapelWhatsappTelefone).toString(), c->data(kPapelWhatsappResponsavel).toString()};
+    const auto n = telefone_br::ler(para.telefone, _wa_ddd_clinica());
     if (!n.ok()) {
-        _alert(titulo, QStringLiteral("Não dá para abrir o WhatsApp de %1.\n%2").arg(nome, n.motivo));
+        _alert(titulo, QStringLiteral("Não dá para abrir o WhatsApp de %1.\n%2").arg(para.quem(nome), para.motivo(n.motivo)));
         return;
     }
     const QDate hoje = QDate::currentDate();
     mensagens::Dados d;
     d.nome = nome;
+    d.responsavel = para.responsavel;
     d.clinica = _wa_nome_clinica();
     d.data = QDate(hoje.year(), hoje.month(), c->data(kPapelWhatsappDia).toInt()).toString(QStringLiteral("dd/MM/yyyy"));
     d.idade = QString::number(c->data(kPapelWhatsappIdade).toInt());
     comum::log_linha(QStringLiteral("[ANIVERSARIOS] Parabéns por WhatsApp (%1)").arg(c->data(kPapelWhatsappSlug).toString()));
-    _wa_abrir(n.internacional, mensagens::preencher(_wa_modelos().aniversario, d), titulo);
+    _wa_abrir(n.internacional, mensagens::preencher(_wa_modelos().do_aniversario(para.para_responsavel()), d), titulo);
 }
 
 // ---- the templates on the settings screen --------------------------------------------------
 
+namespace {
+
+// The settings screen's editor of each template.
+struct EditorModelo {
+    const char* id;
+    QString mensagens::Modelos::*texto;
+};
+constexpr EditorModelo kEditoresModelos[] = {
+    {"inp_msg_confirmacao", &mensagens::Modelos::confirmacao},
+    {"inp_msg_confirmacao_responsavel", &mensagens::Modelos::confirmacao_responsavel},
+    {"inp_msg_aniversario", &mensagens::Modelos::aniversario},
+    {"inp_msg_aniversario_responsavel", &mensagens::Modelos::aniversario_responsavel},
+};
+
+}  // namespace
+
 void MainApp::_config_ligar_mensagens() {
     if (auto* marcadores = w<QLabel>(kTelaConfig, QStringLiteral("lbl_msg_marcadores"))) {
         marcadores->setText(QStringLiteral("Marcadores que o programa preenche: %1. "
-                                           "{data} e {hora} são os da consulta; {idade} é a idade que o paciente completa.")
+                                           "{data} e {hora} são os da consulta; {idade} é a idade que o paciente completa; "
+                                           "{responsavel} é o primeiro nome do responsável, nas mensagens que vão para ele.")
                                 .arg(mensagens::marcadores().join(QStringLiteral(", "))));
     }
     if (auto* padrao = qobject_cast<QAbstractButton*>(_w(kTelaConfig, QStringLiteral("btn_msg_padrao")))) {
         connect(padrao, &QAbstractButton::clicked, this, [this] {
             const auto p = mensagens::padrao();
-            if (auto* e = w<QPlainTextEdit>(kTelaConfig, QStringLiteral("inp_msg_confirmacao"))) e->setPlainText(p.confirmacao);
-            if (auto* e = w<QPlainTextEdit>(kTelaConfig, QStringLiteral("inp_msg_aniversario"))) e->setPlainText(p.aniversario);
+            for (const EditorModelo& e : kEditoresModelos)
+                if (auto* edit = w<QPlainTextEdit>(kTelaConfig, QString::fromLatin1(e.id))) edit->setPlainText(p.*e.texto);
         });
     }
 }
 
 void MainApp::_config_carregar_mensagens() {
     const auto m = _wa_modelos();
-    if (auto* e = w<QPlainTextEdit>(kTelaConfig, QStringLiteral("inp_msg_confirmacao"))) e->setPlainText(m.confirmacao);
-    if (auto* e = w<QPlainTextEdit>(kTelaConfig, QStringLiteral("inp_msg_aniversario"))) e->setPlainText(m.aniversario);
+    for (const EditorModelo& e : kEditoresModelos)
+        if (auto* edit = w<QPlainTextEdit>(kTelaConfig, QString::fromLatin1(e.id))) edit->setPlainText(m.*e.texto);
 }
 
 void MainApp::_config_salvar_mensagens() {
-    auto* confirmacao = w<QPlainTextEdit>(kTelaConfig, QStringLiteral("inp_msg_confirmacao"));
-    auto* aniversario = w<QPlainTextEdit>(kTelaConfig, QStringLiteral("inp_msg_aniversario"));
-    if (!confirmacao && !aniversario) return;
     // A template missing from the layout keeps what the file holds.
-    const auto atual = _wa_modelos();
-    const mensagens::Modelos novo{confirmacao ? confirmacao->toPlainText() : atual.confirmacao,
-                                  aniversario ? aniversario->toPlainText() : atual.aniversario};
+    mensagens::Modelos novo = _wa_modelos();
+    bool algum = false;
+    for (const EditorModelo& e : kEditoresModelos) {
+        if (auto* edit = w<QPlainTextEdit>(kTelaConfig, QString::fromLatin1(e.id))) {
+            novo.*e.texto = edit->toPlainText();
+            algum = true;
+        }
+    }
+    if (!algum) return;
     const auto gravado = mensagens::gravar(mensagens::caminho(m_base), novo);
     // An emptied text shows its default again, as saved.
-    if (confirmacao && confirmacao->toPlainText() != gravado.confirmacao) confirmacao->setPlainText(gravado.confirmacao);
-    if (aniversario && aniversario->toPlainText() != gravado.aniversario) aniversario->setPlainText(gravado.aniversario);
+    for (const EditorModelo& e : kEditoresModelos) {
+        auto* edit = w<QPlainTextEdit>(kTelaConfig, QString::fromLatin1(e.id));
+        if (edit && edit->toPlainText() != gravado.*e.texto) edit->setPlainText(gravado.*e.texto);
+    }
 }

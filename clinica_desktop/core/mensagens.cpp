@@ -1,6 +1,7 @@
 #include "clinica_desktop/core/mensagens.h"
 
 #include "clinica_desktop/core/json_io.h"
+#include "clinica_desktop/core/pessoa.h"
 #include "clinica_desktop/core/storage.h"
 #include "clinica_desktop/core/trava.h"
 
@@ -8,7 +9,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QUrl>
+#include <array>
 #include <stdexcept>
+#include <utility>
 
 namespace mensagens {
 
@@ -16,12 +19,25 @@ namespace {
 
 const QString kDescricao = QStringLiteral("As mensagens do WhatsApp");
 
+// Each template with its key in the file, in the file's order (the guardian's texts came
+// later and follow the first two).
+std::array<std::pair<const char*, QString*>, 4> campos(Modelos& m) {
+    return {{{"confirmacao", &m.confirmacao},
+             {"aniversario", &m.aniversario},
+             {"confirmacao_responsavel", &m.confirmacao_responsavel},
+             {"aniversario_responsavel", &m.aniversario_responsavel}}};
+}
+
 }  // namespace
 
 Modelos padrao() {
     return {QStringLiteral("Olá, {nome}! Sua consulta na {clinica} está marcada para {data} às {hora}. Podemos confirmar?"),
             QStringLiteral("Feliz aniversário, {primeiro_nome}! Toda a equipe da {clinica} deseja a você um novo ano "
-                           "cheio de saúde, alegrias e muitos sorrisos.")};
+                           "cheio de saúde, alegrias e muitos sorrisos."),
+            QStringLiteral("Olá, {responsavel}! Lembramos a consulta de {primeiro_nome} na {clinica}, marcada para {data} "
+                           "às {hora}. Podemos confirmar?"),
+            QStringLiteral("Olá, {responsavel}! Feliz aniversário para {primeiro_nome}! Toda a equipe da {clinica} deseja "
+                           "a {primeiro_nome} um novo ano cheio de saúde, alegrias e muitos sorrisos.")};
 }
 
 QString caminho(const QString& base) { return QDir(storage::config_root(base)).filePath(QStringLiteral("mensagens.json")); }
@@ -33,10 +49,10 @@ Modelos ler(const QString& arquivo) {
     if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error(f.errorString().toStdString());
     const core::Json obj = core::analisar_json(f.readAll());
     if (!obj.is_object()) throw std::runtime_error("o arquivo não contém um objeto JSON");
-    const QString confirmacao = core::so_texto_json(obj, "confirmacao");
-    const QString aniversario = core::so_texto_json(obj, "aniversario");
-    if (!confirmacao.trimmed().isEmpty()) m.confirmacao = confirmacao;
-    if (!aniversario.trimmed().isEmpty()) m.aniversario = aniversario;
+    for (const auto& [chave, texto] : campos(m)) {
+        const QString lido = core::so_texto_json(obj, chave);
+        if (!lido.trimmed().isEmpty()) *texto = lido;
+    }
     return m;
 }
 
@@ -50,13 +66,16 @@ Modelos ler_ou_padrao(const QString& arquivo, QString* erro) {
 }
 
 Modelos gravar(const QString& arquivo, const Modelos& m) {
-    const Modelos p = padrao();
-    Modelos gravado;
-    gravado.confirmacao = m.confirmacao.trimmed().isEmpty() ? p.confirmacao : m.confirmacao.trimmed();
-    gravado.aniversario = m.aniversario.trimmed().isEmpty() ? p.aniversario : m.aniversario.trimmed();
+    Modelos p = padrao();
+    Modelos gravado = m;
     core::Json obj = core::Json::object();
-    obj["confirmacao"] = core::u8(gravado.confirmacao);
-    obj["aniversario"] = core::u8(gravado.aniversario);
+    const auto padroes = campos(p);
+    const auto textos = campos(gravado);
+    for (size_t i = 0; i < textos.size(); ++i) {
+        QString& t = *textos[i].second;
+        t = t.trimmed().isEmpty() ? *padroes[i].second : t.trimmed();
+        obj[textos[i].first] = core::u8(t);
+    }
     const QByteArray bytes = core::serializar_json(obj);
     storage::criar_pasta(QFileInfo(arquivo).absolutePath());
     core::alterar_sob_trava(arquivo, kDescricao, [&](const core::LeituraArquivo&) { return bytes; });
@@ -65,11 +84,13 @@ Modelos gravar(const QString& arquivo, const Modelos& m) {
 
 QStringList marcadores() {
     return {QStringLiteral("{nome}"), QStringLiteral("{primeiro_nome}"), QStringLiteral("{clinica}"),
-            QStringLiteral("{data}"), QStringLiteral("{hora}"),          QStringLiteral("{idade}")};
+            QStringLiteral("{data}"), QStringLiteral("{hora}"),          QStringLiteral("{idade}"),
+            QStringLiteral("{responsavel}")};
 }
 
 QString preencher(const QString& modelo, const Dados& d) {
     const QString nome = d.nome.simplified();
+    const QString responsavel = d.responsavel.simplified();
     const QString clinica = d.clinica.trimmed().isEmpty() ? QStringLiteral("nossa clínica") : d.clinica.trimmed();
     auto valor = [&](QStringView chave, bool& achou) -> QString {
         achou = true;
@@ -79,6 +100,7 @@ QString preencher(const QString& modelo, const Dados& d) {
         if (chave == u"data") return d.data;
         if (chave == u"hora") return d.hora;
         if (chave == u"idade") return d.idade;
+        if (chave == u"responsavel") return responsavel.section(QLatin1Char(' '), 0, 0);
         achou = false;
         return {};
     };
@@ -102,6 +124,25 @@ QString preencher(const QString& modelo, const Dados& d) {
         ++i;
     }
     return out;
+}
+
+QString Destino::quem(const QString& nome_paciente) const {
+    if (!para_responsavel()) return nome_paciente;
+    return QStringLiteral("%1 (responsável por %2)").arg(responsavel, nome_paciente);
+}
+
+QString Destino::motivo(const QString& motivo_do_numero) const {
+    if (!para_responsavel()) return motivo_do_numero;
+    if (telefone.isEmpty()) return QStringLiteral("Não há telefone do responsável no cadastro do paciente.");
+    return QStringLiteral("Telefone do responsável: %1").arg(motivo_do_numero);
+}
+
+Destino destino(const core::Json& ficha, const QDate& hoje) {
+    if (pessoa::fala_com_responsavel(ficha, hoje)) {
+        const pessoa::Responsavel r = pessoa::responsavel_de(ficha);
+        return {r.telefone, r.nome};
+    }
+    return {core::so_texto_json(ficha, "telefone").trimmed(), {}};
 }
 
 QString link_whatsapp(const QString& numero, const QString& texto) {

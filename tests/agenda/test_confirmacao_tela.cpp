@@ -265,4 +265,102 @@ TEST(ConfirmacaoTela, AniversariantesDoMesHojePrimeiroEParabens) {
     EXPECT_TRUE(t.abridor.abertos().isEmpty());
 }
 
+// A minor's messages go to the guardian's number and greet the guardian about the patient, on
+// both screens; an adult's go to the adult even when a guardian is recorded.
+TEST(ConfirmacaoTela, MenorRecebePeloResponsavelNaAgendaENosParabens) {
+    Recepcao t;
+    const QDate hoje = QDate::currentDate();
+    // Every birthday falls on the 1st of this month; the children are 8 this year.
+    auto nasc = [&](int anos) { return QDate(hoje.year() - anos, hoje.month(), 1).toString(QStringLiteral("dd/MM/yyyy")); };
+    struct Caso {
+        const char* slug;
+        QString ficha;
+        const char* hora;
+        const char* link;         // the link's start, empty when nothing may open
+        const char* confirmacao;  // the link's text, or the alert's
+        const char* parabens;     // how the birthday text begins, or the alert's
+    } casos[] = {
+        {"rui", QStringLiteral(R"({"nome": "Rui Lima", "telefone": "(11) 98765-4321", "nascimento": "%1"})").arg(nasc(40)),
+         "09:00", "https://wa.me/5511987654321?text=",
+         "Olá, Rui Lima! Sua consulta na Sorriso & Cia está marcada para 05/03/2025 às 09:00. Podemos confirmar?",
+         "Feliz aniversário, Rui! Toda a equipe da Sorriso & Cia"},
+        {"ana", QStringLiteral(R"({"nome": "Ana Sá", "telefone": "(11) 91111-1111", "nascimento": "%1",
+                                   "responsavel": {"nome": "Carla Sá", "cpf": "", "telefone": "(11) 92222-2222", "relacao": "mãe"}})")
+                    .arg(nasc(8)),
+         "10:00", "https://wa.me/5511922222222?text=",
+         "Olá, Carla! Lembramos a consulta de Ana na Sorriso & Cia, marcada para 05/03/2025 às 10:00. Podemos confirmar?",
+         "Olá, Carla! Feliz aniversário para Ana! Toda a equipe da Sorriso & Cia deseja a Ana"},
+        {"bia", QStringLiteral(R"({"nome": "Bia Reis", "telefone": "(11) 93333-3333", "nascimento": "%1",
+                                   "responsavel": {"nome": "Dora Reis", "telefone": ""}})")
+                    .arg(nasc(8)),
+         "11:00", "", "Não dá para abrir o WhatsApp de Dora Reis (responsável por Bia Reis).\nNão há telefone do responsável no cadastro do paciente.",
+         "Não dá para abrir o WhatsApp de Dora Reis (responsável por Bia Reis).\nNão há telefone do responsável no cadastro do paciente."},
+        {"zeca", QStringLiteral(R"({"nome": "Zeca Souza", "telefone": "(11) 94444-4444", "nascimento": "%1",
+                                    "responsavel": {"nome": "Lia Souza", "telefone": "(11) 95555-5555", "relacao": "filha"}})")
+                     .arg(nasc(80)),
+         "14:00", "https://wa.me/5511944444444?text=",
+         "Olá, Zeca Souza! Sua consulta na Sorriso & Cia está marcada para 05/03/2025 às 14:00. Podemos confirmar?",
+         "Feliz aniversário, Zeca! Toda a equipe da Sorriso & Cia"},
+    };
+    for (const Caso& c : casos) {
+        QString ficha = c.ficha;
+        ficha.insert(ficha.lastIndexOf(QLatin1Char('}')),
+                     QStringLiteral(R"(, "agendamentos": [{"data": "2025-03-05", "hora": "%1"}])").arg(QLatin1String(c.hora)));
+        t.base.escrever(QStringLiteral("dados_local/pacientes/%1/ficha.json").arg(QLatin1String(c.slug)), ficha.toUtf8());
+    }
+
+    // Each outcome through its real screen: the link opened, or the alert and nothing opened.
+    auto conferir = [&](const char* link, const char* esperado, bool inteiro, const std::function<void()>& clicar) {
+        if (*link) {
+            const QStringList abertos = t.aberto_apos(clicar);
+            ASSERT_EQ(abertos.size(), 1);
+            EXPECT_TRUE(abertos[0].startsWith(QString::fromUtf8(link))) << abertos[0].toStdString();
+            const QString texto = texto_do_link(abertos[0]);
+            EXPECT_TRUE(inteiro ? texto == QString::fromUtf8(esperado) : texto.startsWith(QString::fromUtf8(esperado)))
+                << texto.toStdString();
+            EXPECT_TRUE(t.alertas().isEmpty());
+        } else {
+            t.abridor.esquecer();
+            clicar();
+            apoio::esperar(50);
+            const QStringList a = t.alertas();
+            ASSERT_EQ(a.size(), 1);
+            EXPECT_TRUE(a[0].endsWith(QString::fromUtf8(esperado))) << a[0].toStdString();
+            EXPECT_TRUE(t.abridor.abertos().isEmpty());
+        }
+    };
+
+    t.abrir_dia();
+    QPushButton* zap = t.botao("ag_btn_whatsapp");
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string("agenda: ") + c.slug);
+        t.clicar_linha(QString::fromLatin1(c.hora));
+        conferir(c.link, c.confirmacao, true, [&] { QTest::mouseClick(zap, Qt::LeftButton); });
+    }
+    // The button says before the click whom it writes to.
+    t.clicar_linha(QStringLiteral("10:00"));
+    EXPECT_TRUE(zap->toolTip().contains(QStringLiteral("Carla Sá (responsável por Ana Sá) (+55 (11) 92222-2222)")))
+        << zap->toolTip().toStdString();
+
+    t.app.mudar_tela(QStringLiteral("aniversariospage"));
+    apoio::esperar(5);
+    auto* tabela = t.app.w<QTableWidget>(QStringLiteral("aniversariospage"), QStringLiteral("aniv_tabela"));
+    ASSERT_TRUE(tabela);
+    ASSERT_EQ(tabela->rowCount(), 4);
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(std::string("parabéns: ") + c.slug);
+        int linha = -1;
+        for (int i = 0; i < tabela->rowCount(); ++i)
+            if (tabela->item(i, 0)->data(Qt::UserRole).toString() == QLatin1String(c.slug)) linha = i;
+        ASSERT_GE(linha, 0);
+        EXPECT_EQ(tabela->item(linha, 3)->text(), *c.link ? QStringLiteral("Enviar parabéns") : QStringLiteral("Sem WhatsApp"));
+        // The row says when the greeting goes to a guardian.
+        EXPECT_EQ(tabela->item(linha, 1)->text().contains(QStringLiteral("responsável:")), c.slug == std::string("ana") || c.slug == std::string("bia"))
+            << tabela->item(linha, 1)->text().toStdString();
+        const QRect r = tabela->visualRect(tabela->model()->index(linha, 3));
+        conferir(c.link, c.parabens, false, [&] { QTest::mouseClick(tabela->viewport(), Qt::LeftButton, {}, r.center()); });
+    }
+}
+
 }  // namespace
+

@@ -3,6 +3,7 @@
 
 #include "apoio.h"
 #include "clinica_desktop/core/json_io.h"
+#include "clinica_desktop/core/mensagens.h"
 #include "clinica_desktop/main_app.h"
 
 #include <QAbstractButton>
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -277,4 +279,37 @@ TEST_F(Chooser, CancelChangesNothing) {
     EXPECT_TRUE(preview()->pixmap().isNull());
 }
 
+// The WhatsApp texts, the guardian's among them: a file from before the guardian's texts keeps
+// the clinic's own, shows the guardian's defaults, and saves all four in their order.
+TEST_F(TelaConfig, MensagensDoResponsavelNoEditor) {
+    base.escrever("dados_local/config/mensagens.json", R"({"confirmacao": "Oi {nome}!", "aniversario": "Viva {nome}!"})");
+    iniciar();
+    auto editor = [&](const char* id) { return app->w<QPlainTextEdit>("configpage", id); };
+    const char* ids[] = {"inp_msg_confirmacao", "inp_msg_confirmacao_responsavel", "inp_msg_aniversario",
+                         "inp_msg_aniversario_responsavel"};
+    for (const char* id : ids) ASSERT_TRUE(editor(id)) << id;
+    const auto padrao = mensagens::padrao();
+    EXPECT_EQ(editor("inp_msg_confirmacao")->toPlainText(), "Oi {nome}!");
+    EXPECT_EQ(editor("inp_msg_confirmacao_responsavel")->toPlainText(), padrao.confirmacao_responsavel);
+    EXPECT_EQ(editor("inp_msg_aniversario_responsavel")->toPlainText(), padrao.aniversario_responsavel);
+    EXPECT_TRUE(app->w<QLabel>("configpage", "lbl_msg_marcadores")->text().contains("{responsavel}"));
+
+    editor("inp_msg_aniversario_responsavel")->setPlainText("Oi {responsavel}, parabéns a {primeiro_nome}!");
+    botao("btn_salvar_config")->click();
+    fechar_alertas();
+    const auto json = core::ler_objeto_json(base.em("dados_local/config/mensagens.json"));
+    ASSERT_TRUE(json);
+    std::vector<std::string> chaves;
+    for (auto it = json->begin(); it != json->end(); ++it) chaves.push_back(it.key());
+    EXPECT_EQ(chaves, (std::vector<std::string>{"confirmacao", "aniversario", "confirmacao_responsavel", "aniversario_responsavel"}));
+    EXPECT_EQ((*json)["confirmacao"], "Oi {nome}!");
+    EXPECT_EQ((*json)["aniversario_responsavel"], "Oi {responsavel}, parabéns a {primeiro_nome}!");
+
+    // "Restaurar textos padrão" gives every editor its default back.
+    botao("btn_msg_padrao")->click();
+    EXPECT_EQ(editor("inp_msg_confirmacao")->toPlainText(), padrao.confirmacao);
+    EXPECT_EQ(editor("inp_msg_aniversario_responsavel")->toPlainText(), padrao.aniversario_responsavel);
+}
+
 }  // namespace
+

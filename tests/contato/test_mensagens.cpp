@@ -53,12 +53,17 @@ TEST(Mensagens, LinkLevaOTextoIntacto) {
 
 TEST(Mensagens, PreenchimentoDosMarcadores) {
     mensagens::Dados d{QStringLiteral("  Maria   da Silva "), QStringLiteral("Clínica Sorriso"), QStringLiteral("17/12/2026"),
-                       QStringLiteral("09:30"), QStringLiteral("40")};
+                       QStringLiteral("09:30"), QStringLiteral("40"), QStringLiteral(" Carla  Sá ")};
     EXPECT_EQ(mensagens::preencher(mensagens::padrao().confirmacao, d),
               QStringLiteral("Olá, Maria da Silva! Sua consulta na Clínica Sorriso está marcada para 17/12/2026 às 09:30. "
                              "Podemos confirmar?"));
     EXPECT_EQ(mensagens::preencher(QStringLiteral("{primeiro_nome}, {idade} anos {x} {nome"), d),
               QStringLiteral("Maria, 40 anos {x} {nome"));
+    // The guardian is greeted by first name, about the patient.
+    EXPECT_EQ(mensagens::preencher(mensagens::padrao().confirmacao_responsavel, d),
+              QStringLiteral("Olá, Carla! Lembramos a consulta de Maria na Clínica Sorriso, marcada para 17/12/2026 às 09:30. "
+                             "Podemos confirmar?"));
+    EXPECT_TRUE(mensagens::marcadores().contains(QStringLiteral("{responsavel}")));
     // A name that looks like a placeholder is not filled again.
     d.nome = QStringLiteral("{hora}");
     EXPECT_EQ(mensagens::preencher(QStringLiteral("{nome} {hora}"), d), QStringLiteral("{hora} 09:30"));
@@ -76,15 +81,33 @@ TEST(Mensagens, ArquivoComPadroes) {
     EXPECT_EQ(mensagens::ler(arq).confirmacao, mensagens::padrao().confirmacao);
 
     // Saved, with an emptied template going back to its default.
-    const auto gravado = mensagens::gravar(arq, {QStringLiteral("  Oi {nome}, confirma {data}? 🦷  "), QStringLiteral("  ")});
+    mensagens::Modelos m;
+    m.confirmacao = QStringLiteral("  Oi {nome}, confirma {data}? 🦷  ");
+    m.aniversario = QStringLiteral("  ");
+    m.confirmacao_responsavel = QStringLiteral("Oi {responsavel}, {primeiro_nome} vem {data}?");
+    const auto gravado = mensagens::gravar(arq, m);
     EXPECT_EQ(gravado.confirmacao, QStringLiteral("Oi {nome}, confirma {data}? 🦷"));
     EXPECT_EQ(gravado.aniversario, mensagens::padrao().aniversario);
+    EXPECT_EQ(gravado.aniversario_responsavel, mensagens::padrao().aniversario_responsavel);
     const auto lido = mensagens::ler(arq);
     EXPECT_EQ(lido.confirmacao, gravado.confirmacao);
     EXPECT_EQ(lido.aniversario, gravado.aniversario);
+    EXPECT_EQ(lido.confirmacao_responsavel, m.confirmacao_responsavel);
     const QString bruto = QString::fromUtf8(base.ler(QStringLiteral("dados_local/config/mensagens.json")));
     EXPECT_TRUE(bruto.contains(QStringLiteral("🦷"))) << "UTF-8 written as it is";
-    EXPECT_LT(bruto.indexOf(QLatin1String("confirmacao")), bruto.indexOf(QLatin1String("aniversario")));
+    // The clinic's first two keys stay first, the guardian's texts follow.
+    const QStringList ordem = {QStringLiteral("\"confirmacao\""), QStringLiteral("\"aniversario\""),
+                               QStringLiteral("\"confirmacao_responsavel\""), QStringLiteral("\"aniversario_responsavel\"")};
+    for (qsizetype i = 1; i < ordem.size(); ++i)
+        EXPECT_LT(bruto.indexOf(ordem[i - 1]), bruto.indexOf(ordem[i])) << ordem[i].toStdString();
+
+    // A file written before the guardian's texts existed: its own texts kept, the guardian's
+    // from the defaults.
+    base.escrever(QStringLiteral("dados_local/config/mensagens.json"), R"({"confirmacao": "Oi {nome}!", "aniversario": "Viva!"})");
+    const auto antigo = mensagens::ler(arq);
+    EXPECT_EQ(antigo.confirmacao, QStringLiteral("Oi {nome}!"));
+    EXPECT_EQ(antigo.confirmacao_responsavel, mensagens::padrao().confirmacao_responsavel);
+    EXPECT_EQ(antigo.aniversario_responsavel, mensagens::padrao().aniversario_responsavel);
 
     // A key of another type or empty keeps its default; a damaged file is reported.
     base.escrever(QStringLiteral("dados_local/config/mensagens.json"), R"({"confirmacao": 3, "aniversario": "Oi!"})");
@@ -95,6 +118,51 @@ TEST(Mensagens, ArquivoComPadroes) {
     QString erro;
     EXPECT_EQ(mensagens::ler_ou_padrao(arq, &erro).aniversario, mensagens::padrao().aniversario);
     EXPECT_FALSE(erro.isEmpty());
+}
+
+// Whom a patient's message goes to, from the record.
+TEST(Mensagens, DestinoDoPacienteOuDoResponsavel) {
+    const QDate hoje(2026, 6, 10);
+    struct Caso {
+        const char* caso;
+        const char* ficha;
+        const char* telefone;
+        const char* responsavel;
+    } casos[] = {
+        {"adulto", R"({"nome": "Rui", "telefone": "11 98765-4321", "nascimento": "01/01/1980"})", "11 98765-4321", ""},
+        {"menor com responsável",
+         R"({"nome": "Ana", "telefone": "11 91111-1111", "nascimento": "01/01/2018",
+             "responsavel": {"nome": "Carla Sá", "telefone": "11 92222-2222"}})", "11 92222-2222", "Carla Sá"},
+        {"menor, responsável sem telefone",
+         R"({"nome": "Ana", "telefone": "11 91111-1111", "nascimento": "01/01/2018", "responsavel": {"nome": "Carla Sá"}})", "",
+         "Carla Sá"},
+        {"menor sem responsável", R"({"nome": "Bia", "telefone": "11 93333-3333", "nascimento": "01/01/2018"})",
+         "11 93333-3333", ""},
+        {"adulto com responsável e telefone próprio",
+         R"({"nome": "Zé", "telefone": "11 94444-4444", "nascimento": "01/01/1950",
+             "responsavel": {"nome": "Lia", "telefone": "11 95555-5555"}})", "11 94444-4444", ""},
+        {"adulto com responsável, sem telefone próprio",
+         R"({"nome": "Zé", "nascimento": "01/01/1950", "responsavel": {"nome": "Lia", "telefone": "11 95555-5555"}})",
+         "11 95555-5555", "Lia"},
+        {"faz 18 anos amanhã",
+         R"({"nome": "Léo", "telefone": "11 96666-6666", "nascimento": "11/06/2008",
+             "responsavel": {"nome": "Mara", "telefone": "11 97777-7777"}})", "11 97777-7777", "Mara"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.caso);
+        const auto d = mensagens::destino(core::analisar_json(QByteArray(c.ficha)), hoje);
+        EXPECT_EQ(d.telefone, QString::fromUtf8(c.telefone));
+        EXPECT_EQ(d.responsavel, QString::fromUtf8(c.responsavel));
+    }
+    EXPECT_EQ((mensagens::Destino{{}, QStringLiteral("Carla Sá")}.quem(QStringLiteral("Ana"))),
+              QStringLiteral("Carla Sá (responsável por Ana)"));
+    EXPECT_EQ((mensagens::Destino{{}, {}}.quem(QStringLiteral("Ana"))), QStringLiteral("Ana"));
+    // The reason a number is refused speaks of the guardian's number when it is the guardian's.
+    EXPECT_EQ((mensagens::Destino{{}, {}}.motivo(QStringLiteral("x"))), QStringLiteral("x"));
+    EXPECT_EQ((mensagens::Destino{{}, QStringLiteral("Lia")}.motivo(QStringLiteral("x"))),
+              QStringLiteral("Não há telefone do responsável no cadastro do paciente."));
+    EXPECT_EQ((mensagens::Destino{QStringLiteral("1234"), QStringLiteral("Lia")}.motivo(QStringLiteral("curto"))),
+              QStringLiteral("Telefone do responsável: curto"));
 }
 
 }  // namespace

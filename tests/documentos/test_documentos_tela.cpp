@@ -109,7 +109,7 @@ TEST_F(DocumentosTela, BudgetOfTheCartForTheActivePatient) {
     app->paciente_ativo.clear();
     app->gerar_orcamento_pdf();
     ASSERT_EQ(alertas().size(), 1u);
-    EXPECT_TRUE(alertas()[0].second.startsWith("Nenhum paciente ativo."));
+    EXPECT_TRUE(alertas()[0].second.startsWith("Selecione um paciente antes."));
     fechar_tudo();
 
     app->paciente_ativo = "maria_souza";
@@ -393,3 +393,81 @@ TEST_F(DocumentosTela, DocumentsOfAMinorWithAPenicillinAlert) {
         EXPECT_TRUE(b.contains(QString::fromUtf8(esperado))) << esperado << "\n" << b.toStdString();
     EXPECT_FALSE(b.contains(QString::fromUtf8("Paciente ou responsável")));
 }
+
+// Two patients named Maria Souza: each document names, before it is made, the one it is for,
+// as the other screens do; the budget screen shows its patient and refuses without one.
+TEST_F(DocumentosTela, EachDocumentNamesItsPatientBeforeItIsMade) {
+    base.escrever("dados_local/pacientes/maria_souza_2/ficha.json",
+                  R"({"nome": "Maria Souza", "cpf": "", "telefone": "", "nascimento": "02/03/1990"})");
+    // Shown in a window, so the budget screen comes into view as the user sees it.
+    fechar_tudo();
+    app.reset();
+    app = std::make_unique<MainApp>(base.caminho());
+    app->_abridor = abridor.comando();
+    fim = std::make_unique<QSignalSpy>(app.get(), &MainApp::abridor_terminou);
+    app->iniciar();
+    apoio::esperar(30);
+    fechar_tudo();
+    const QString segunda = app->_rotulo_paciente("maria_souza_2");
+    ASSERT_TRUE(segunda.startsWith("Maria Souza — ") && segunda.contains("02/03/1990")) << segunda.toStdString();
+
+    // The prescription and certificate forms: the chart's patient, told from her namesake;
+    // the certificate itself carries the plain name.
+    app->_odo_paciente_atual = "maria_souza_2";
+    app->abrir_receituario("odonto");
+    ASSERT_TRUE(dialogo("popup_receituario"));
+    EXPECT_EQ(dialogo("popup_receituario")->findChild<QLabel*>("rec_lbl_paciente")->text(), "Paciente: " + segunda);
+    fechar_tudo();
+    app->abrir_atestado("odonto");
+    auto* at = dialogo("popup_atestado");
+    ASSERT_TRUE(at);
+    EXPECT_EQ(at->findChild<QLabel*>("at_lbl_paciente")->text(), "Paciente: " + segunda);
+    at->findChild<QLineEdit*>("at_inp_inicio")->setText("14:00");
+    at->findChild<QLineEdit*>("at_inp_fim")->setText("15:00");
+    at->findChild<QPushButton*>("at_btn_gerar")->click();
+    const QString atestado = pasta_docs("maria_souza_2") + "/atestado_2026-12-16_1432.pdf";
+    EXPECT_EQ(abertos(), QStringList{atestado});
+    const QString t = leitor_pdf::texto(atestado).simplified();
+    EXPECT_TRUE(t.contains("Maria Souza")) << t.toStdString();
+    EXPECT_FALSE(t.contains("02/03/1990")) << t.toStdString();
+    fechar_tudo();
+
+    // The budget screen without a patient: it says so, and "Gerar orçamento" refuses, making
+    // no folder for nobody.
+    app->adicionar_proc("Limpeza", 120.0);
+    app->mudar_tela("orcamentopage");
+    apoio::esperar(5);
+    auto* paciente = app->w<QLabel>("orcamentopage", "lbl_orc_paciente");
+    auto* gerar = app->w<QPushButton>("orcamentopage", "btn_gerar_orcamento_pdf");
+    ASSERT_TRUE(paciente && gerar);
+    EXPECT_TRUE(paciente->isVisible());
+    EXPECT_TRUE(paciente->text().startsWith(QString::fromUtf8("Paciente: —"))) << paciente->text().toStdString();
+    const QStringList antes = QDir(base.em("dados_local/pacientes")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    const struct {
+        const char* caso;
+        const char* ativo;
+    } sem_paciente[] = {{"nenhum", ""}, {"pasta que não existe mais", "joao_apagado"}};
+    for (const auto& c : sem_paciente) {
+        SCOPED_TRACE(c.caso);
+        app->paciente_ativo = c.ativo;
+        gerar->click();
+        ASSERT_EQ(alertas().size(), 1u);
+        EXPECT_TRUE(alertas()[0].second.startsWith("Selecione um paciente antes.")) << alertas()[0].second.toStdString();
+        fechar_tudo();
+        EXPECT_TRUE(paciente->text().startsWith(QString::fromUtf8("Paciente: —")));
+        EXPECT_EQ(QDir(base.em("dados_local/pacientes")).entryList(QDir::Dirs | QDir::NoDotAndDotDot), antes);
+    }
+
+    // The chart chooses the namesake: back on the budget screen she is the one shown, and the
+    // one whose folder gets the PDF.
+    app->mudar_tela("odontogramapage");
+    app->paciente_ativo = "maria_souza_2";
+    app->mudar_tela("orcamentopage");
+    apoio::esperar(5);
+    EXPECT_EQ(paciente->text(), "Paciente: " + segunda);
+    gerar->click();
+    const QString orc = pasta_docs("maria_souza_2") + "/orcamento_2026-12-16_1432.pdf";
+    EXPECT_EQ(abertos().value(1), orc);
+    EXPECT_FALSE(QDir(pasta_docs("maria_souza")).exists());
+}
+
