@@ -16,8 +16,18 @@ namespace cadastros {
 QStringList pastas_pacientes(const QString& raiz) {
     QDir dir(raiz);
     if (raiz.isEmpty() || !dir.exists()) return {};
-    const QStringList nomes =
+    QStringList nomes =
         dir.entryList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System, QDir::Unsorted);
+    // A link among the patients' folders could lead anywhere: it is no patient, and is left out
+    // (with the log line every reader writes for one).
+    nomes.erase(std::remove_if(nomes.begin(), nomes.end(),
+                               [&dir](const QString& n) {
+                                   const QFileInfo info(dir.filePath(n));
+                                   if (!info.isSymLink()) return false;
+                                   core::avisar_atalho_ignorado(QDir::cleanPath(info.absoluteFilePath()));
+                                   return true;
+                               }),
+                nomes.end());
     // Sorted by the lower-case name's code points (storage::menor_por_codigo); names equal in
     // lower case keep a fixed order, by their own code points. The code points are taken once
     // per name rather than in every comparison: with 10,000 patients the comparisons' copies

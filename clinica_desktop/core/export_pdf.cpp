@@ -157,6 +157,8 @@ QString exportar_ficha_pdf(const QString& paciente, const QString& png_snapshot_
 
 QString exportar_ficha_pdf_em(const QDateTime& agora, const QString& paciente, const QString& png_snapshot_path,
                               const core::Json& marcacoes, const QString& base_dir, const QString& logo_path) {
+    // The chart's folder exists already; a link on the way to it is refused, not followed.
+    core::recusar_atalho(base_dir, QStringLiteral("criar a pasta"));
     if (!QDir().mkpath(base_dir) || !QFileInfo(base_dir).isDir())
         throw core::ErroArquivo(QStringLiteral("não foi possível criar a pasta %1").arg(base_dir).toStdString());
     const QString caminho = QDir(base_dir).filePath(

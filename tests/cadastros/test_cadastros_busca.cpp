@@ -171,3 +171,20 @@ TEST(RotuloPaciente, NomeEDistintivoSoEntreHomonimos) {
     EXPECT_EQ(cadastros::rotulo_paciente(gemeos[1], cadastros::contar_nomes(gemeos)),
               QStringLiteral("Ana — nasc. 01/01/2020, CPF 111.444.777-35"));
 }
+
+#ifndef _WIN32
+// A link among the patients' folders (to another folder, or to one outside the data tree) is
+// no patient: the registry lists only real folders, and a search by CPF reads nothing through it.
+TEST(BuscaCadastros, PastaQueEhAtalhoNaoEhListada) {
+    apoio::BaseTemporaria base;
+    base.escrever(QStringLiteral("pacientes/ana/ficha.json"), R"({"nome": "Ana", "cpf": "529.982.247-25"})");
+    base.escrever(QStringLiteral("fora/ficha.json"), R"({"nome": "Fora", "cpf": "529.982.247-25"})");
+    const QString raiz = base.em(QStringLiteral("pacientes"));
+    ASSERT_TRUE(QFile::link(base.em(QStringLiteral("fora")), raiz + QStringLiteral("/atalho")));
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(cadastros::pastas_pacientes(raiz), QStringList{QStringLiteral("ana")});
+    EXPECT_EQ(cadastros::buscar(raiz, {}, QStringLiteral("52998224725")), QStringList{QStringLiteral("ana")});
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_NE(log.find("atalho"), std::string::npos) << log;
+}
+#endif
