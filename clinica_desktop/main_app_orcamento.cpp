@@ -230,7 +230,8 @@ void MainApp::salvar_orcamento() {
         _popup_erro(QStringLiteral("Atenção"), QStringLiteral("Nenhum paciente ativo.\nSelecione um paciente no Odontograma antes."));
         return;
     }
-    QString nome = _get_display_patient_name(slug);
+    // Named as every screen names patients: with the birth date beside a namesake's name.
+    QString nome = _rotulo_paciente(slug);
     if (nome.isEmpty()) nome = slug;
 
     auto* popup = new dialogos::DialogoValor(m_janela, nome);
