@@ -8,14 +8,10 @@
 
 namespace comum {
 
-// How work goes to another thread through std::async. Built with mingw-w64 (Windows), a thread
-// that ends after using QRegularExpression crashed (see preparar_processo); there the work used
-// to be deferred instead: done on the calling thread when its result is asked for.
-#if defined(__MINGW32__)
-inline constexpr std::launch kEmOutraThread = std::launch::deferred;
-#else
+// How work goes to another thread through std::async: on a thread of its own. (Built with
+// mingw-w64 such threads used to crash at their end, and the work was deferred to the calling
+// thread there; preparar_processo removed the cause.)
 inline constexpr std::launch kEmOutraThread = std::launch::async;
-#endif
 
 // Settings of the whole process, made first thing in main, before QApplication and before any
 // regular expression is compiled. Built with mingw-w64 (Windows), QRegularExpression's machine
