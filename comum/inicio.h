@@ -1,6 +1,7 @@
 #pragma once
 
-// Work moved off the window's thread while a program starts.
+// What both programs do at their start: process-wide settings, work moved off the window's
+// thread, Qt's translations, the window icon and the text font.
 
 #include <QString>
 
@@ -8,9 +9,8 @@
 
 namespace comum {
 
-// How work goes to another thread through std::async: on a thread of its own. (Built with
-// mingw-w64 such threads used to crash at their end, and the work was deferred to the calling
-// thread there; preparar_processo removed the cause.)
+// How work goes to another thread through std::async: on a thread of its own, on every system
+// (on Windows such a thread ends safely once preparar_processo has run).
 inline constexpr std::launch kEmOutraThread = std::launch::async;
 
 // Settings of the whole process, made first thing in main, before QApplication and before any
@@ -18,10 +18,10 @@ inline constexpr std::launch kEmOutraThread = std::launch::async;
 // code compiler (PCRE2's JIT) is switched off: a thread that has run a compiled pattern keeps
 // Qt's JIT stack in a C++ thread_local, and GCC's emulated thread-local storage there frees the
 // thread's variables before that destructor runs, which then frees a stale pointer when the
-// thread ends (an access violation in pcre2_jit_stack_free_16). Qt itself matches patterns on
-// the threads it is used from (listing its plugin folders, for instance), so the backup thread,
-// the lock renewal, Qt's own file and icon threads and any std::async all reach it; matched by
-// PCRE2's interpreter, nothing thread-local is ever made. The programs' patterns are short
+// thread ends (an access violation in pcre2_jit_stack_free_16). Qt matches patterns inside its
+// own code too (listing its plugin folders, for instance), so any thread that runs Qt code can
+// get there, not only the backup's, which matches the copies' file names: matched by PCRE2's
+// interpreter instead, no thread ever makes that thread_local. The programs' patterns are short
 // (dates, times, file names), where the interpreter costs nothing a user could notice.
 // Elsewhere it does nothing.
 void preparar_processo();
