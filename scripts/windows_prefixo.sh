@@ -94,14 +94,21 @@ for pacote in "${FONTES_DEBIAN[@]}"; do
 done
 
 # Unpacks a downloaded source package's upstream tarball into <work>/<package>/ and prints it.
+# Unpacks <tarball> as <folder>, once: into a folder beside, renamed when whole, so a run stopped
+# half-way unpacks again next time instead of building from a partial tree.
+desempacotar_em() {
+    local tarball=$1 destino=$2
+    [ -d "$destino" ] && return 0
+    rm -rf "$destino.parcial" && mkdir -p "$destino.parcial"
+    tar -C "$destino.parcial" --strip-components=1 -xf "$tarball"
+    mv "$destino.parcial" "$destino"
+}
+
 desempacotar() {
     local pacote=$1 destino="$TRABALHO/$1"
     local tarball
     tarball=$(ls "$TRABALHO"/"${pacote}"_*.orig.tar.* 2>/dev/null | head -1)
-    if [ ! -d "$destino" ]; then
-        mkdir -p "$destino"
-        tar -C "$destino" --strip-components=1 -xf "$tarball"
-    fi
+    desempacotar_em "$tarball" "$destino" >&2
     echo "$destino"
 }
 
@@ -152,10 +159,9 @@ cmake_cruzado "$(desempacotar qt6-base)" "$TRABALHO/build-qtbase" "${HOST_QT[@]}
 
 # --- UiTools from Qt Tools' source: every tool off, and no Qt Network
 qt_tools="$TRABALHO/qttools"
-if [ ! -d "$qt_tools" ]; then
-    mkdir -p "$qt_tools"
-    tar -C "$qt_tools" --strip-components=1 -xJf "$QTTOOLS_TARBALL"
-fi
+# A folder left by an earlier run stopped before it was unpacked (older runs made it first).
+[ -f "$qt_tools/CMakeLists.txt" ] || rm -rf "$qt_tools"
+desempacotar_em "$QTTOOLS_TARBALL" "$qt_tools"
 sed -i 's/ Network / /; s/OPTIONAL_COMPONENTS Network/OPTIONAL_COMPONENTS/' "$qt_tools/CMakeLists.txt"
 cmake_cruzado "$qt_tools" "$TRABALHO/build-qttools" "${HOST_QT[@]}" -DFEATURE_linguist=OFF \
     -DFEATURE_designer=OFF -DFEATURE_assistant=OFF -DFEATURE_pixeltool=OFF -DFEATURE_qdbus=OFF \
