@@ -105,8 +105,14 @@ MainApp::MainApp(QString base, QObject* parent)
 
 MainApp::~MainApp() {
     core::definir_ao_esperar({});
-    // An automatic backup still running finishes first: it reads the data folder.
-    if (_thread_copia) _thread_copia->wait();
+    // An automatic backup still running finishes first: it reads the data folder. The wait has
+    // a bound, so a backup that never ends (a network folder gone, a thread that died) does not
+    // keep the program running without its window; an archive left unfinished keeps its
+    // temporary name, never a finished copy's.
+    constexpr int kEsperaCopiaS = 30;
+    if (_thread_copia && !_thread_copia->wait(QDeadlineTimer(kEsperaCopiaS * 1000)))
+        comum::log_linha(QStringLiteral("[COPIA] A cópia automática não terminou em %1 s; o programa fecha sem ela")
+                             .arg(kEsperaCopiaS));
     _soltar_abridores();
     delete m_janela.data();
 }

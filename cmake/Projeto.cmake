@@ -127,14 +127,18 @@ function(_clinica_aplicar_pch)
     target_link_libraries(pch_modulos PRIVATE projeto_opcoes Qt6::Core)
     target_include_directories(pch_modulos SYSTEM PRIVATE ${qt_includes})
     target_precompile_headers(pch_modulos PRIVATE ${pch_dir}/qt.h)
+    set_target_properties(pch_modulos PROPERTIES AUTOMOC OFF)  # nothing to moc
     # Test programs: executables with Qt Widgets and GoogleTest. Not Qt Test: GCC wants every
     # macro defined when a header was precompiled to be defined the same way where it is used,
-    # and Qt Test defines QT_TESTCASE_BUILDDIR as each test's own folder.
-    add_executable(pch_testes ${pch_dir}/principal.cpp)
-    target_link_libraries(pch_testes PRIVATE projeto_opcoes GTest::gtest Qt6::Widgets teste_opcoes)
-    target_precompile_headers(pch_testes PRIVATE ${pch_dir}/testes.h)
-    # Nothing to moc in either.
-    set_target_properties(pch_modulos pch_testes PROPERTIES AUTOMOC OFF)
+    # and Qt Test defines QT_TESTCASE_BUILDDIR as each test's own folder. Only when there are
+    # test programs: a build without the tests (the Windows program build, -DCLINICA_TESTS=OFF)
+    # has neither GoogleTest nor the tests' options.
+    if(testes)
+      add_executable(pch_testes ${pch_dir}/principal.cpp)
+      target_link_libraries(pch_testes PRIVATE projeto_opcoes GTest::gtest Qt6::Widgets teste_opcoes)
+      target_precompile_headers(pch_testes PRIVATE ${pch_dir}/testes.h)
+      set_target_properties(pch_testes PROPERTIES AUTOMOC OFF)
+    endif()
     foreach(alvo IN LISTS modulos)
       _clinica_usa_qt(${alvo} usa_qt)
       if(usa_qt)

@@ -1,22 +1,42 @@
 #pragma once
 
-// Work moved off the window's thread while a program starts.
+// What both programs do at their start: process-wide settings, work moved off the window's
+// thread, Qt's translations, the window icon and the text font.
+
+#include <QString>
 
 #include <future>
 
 namespace comum {
 
-// How work goes to another thread through std::async. Built with mingw-w64 (Windows), a thread
-// that ends after using QRegularExpression crashes: GCC's emulated thread-local storage there
-// frees the thread's variables before the destructors of C++ thread_local objects run, and Qt
-// keeps a thread_local PCRE2 JIT stack (Qt itself uses regular expressions, for instance to
-// list its plugin folders). There the work is deferred instead: done on the calling thread
-// when its result is asked for.
-#if defined(__MINGW32__)
-inline constexpr std::launch kEmOutraThread = std::launch::deferred;
-#else
+// How work goes to another thread through std::async: on a thread of its own, on every system
+// (on Windows such a thread ends safely once preparar_processo has run).
 inline constexpr std::launch kEmOutraThread = std::launch::async;
-#endif
+
+// Settings of the whole process, made first thing in main, before QApplication and before any
+// regular expression is compiled. Built with mingw-w64 (Windows), QRegularExpression's machine
+// code compiler (PCRE2's JIT) is switched off: a thread that has run a compiled pattern keeps
+// Qt's JIT stack in a C++ thread_local, and GCC's emulated thread-local storage there frees the
+// thread's variables before that destructor runs, which then frees a stale pointer when the
+// thread ends (an access violation in pcre2_jit_stack_free_16). Qt matches patterns inside its
+// own code too (listing its plugin folders, for instance), so any thread that runs Qt code can
+// get there, not only the backup's, which matches the copies' file names: matched by PCRE2's
+// interpreter instead, no thread ever makes that thread_local. The programs' patterns are short
+// (dates, times, file names), where the interpreter costs nothing a user could notice.
+// Elsewhere it does nothing.
+void preparar_processo();
+
+// Called right after QApplication: every window of the program (the main window, its dialogs
+// and messages) shows the program's icon, the same as the executable's and the menu entry's,
+// instead of the system's generic one. The icon's sizes are carried inside the program.
+void instalar_icone();
+
+// Called right after QApplication: the text font of both programs is DejaVu Sans on every
+// system, so that the screens measured on Linux look and fit the same on Windows. Linux has it
+// from the system (fonts-dejavu-core); the Windows build carries it inside the program, since
+// Windows has no DejaVu and the family Qt fell back to there (under Wine) was a serif one.
+// Returns the family the application font resolves to.
+QString instalar_fonte();
 
 // Starts, on another core, the font configuration's own loading (reading its configuration
 // files and font caches), which the first text shown would otherwise do on the window's thread.

@@ -50,6 +50,15 @@ construir_normal() {
 }
 etapa "build normal" construir_normal
 
+# The programs alone, without the tests (how scripts/windows.sh builds them for `make windows`):
+# configuring is enough to see a target that needs the tests' libraries, and takes seconds.
+BUILD_SEM_TESTES=build-sem-testes
+configurar_sem_testes() {
+  cmake -S . -B "$BUILD_SEM_TESTES" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCLINICA_WERROR=ON \
+    -DCLINICA_TESTS=OFF >/dev/null
+}
+etapa "configuração sem os testes" configurar_sem_testes
+
 # The normal build leaves the libraries' unit tests to the sanitizer build, so no test program is
 # compiled twice. The sanitizer build holds only what its tests run: the libraries and their
 # unit tests (no programs, screen tests, benchmarks or package).

@@ -66,7 +66,7 @@ fi
 instalar_ferramentas() {
     local pacotes=(g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 wine wine64 nsis xvfb xauth
                    cmake ninja-build pkgconf qt6-base-dev qt6-base-dev-tools qt6-tools-dev
-                   libqt6opengl6-dev qt6-translations-l10n xz-utils)
+                   libqt6opengl6-dev qt6-translations-l10n xz-utils fonts-dejavu-core)
     local faltando=()
     for p in "${pacotes[@]}"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || faltando+=("$p")
@@ -166,6 +166,9 @@ TRADUCAO_QT=/usr/share/qt6/translations/qtbase_pt_BR.qm
 # libzip is loaded by name at the first backup, so it is named here.
 montar_pasta "$DIST" clinica_desktop.exe libzip.dll
 montar_pasta "$DIST/bin/odonto_orcamento" Quelvara.exe
+# Both programs carry the DejaVu Sans font inside them (Windows has none): its licence asks for
+# its text to go with every copy.
+cp /usr/share/doc/fonts-dejavu-core/copyright "$DIST/LICENCA_DEJAVU.txt"
 echo "[windows] pasta do programa: $DIST"
 
 # --- the installer

@@ -6,7 +6,8 @@
 #
 #   bash scripts/windows_prefixo.sh <prefix>
 #
-# Qt Tools' tarball is looked for as QTTOOLS_TARBALL, else ../shared/windows/ beside the clone.
+# Qt Tools' tarball is looked for as QTTOOLS_TARBALL, else ../shared/windows/ beside the clone;
+# without it the script stops at once, saying so, instead of after building everything else.
 # Takes half an hour (measured: 32 min) to about 80 minutes on two cores, depending on what else
 # runs; qtbase is nearly all of it. When done the prefix gets the stamp
 # scripts/windows.sh checks.
@@ -38,12 +39,31 @@ carimbo_esperado() {
 
 pasta_cache_prefixo() { echo "${XDG_CACHE_HOME:-$HOME/.cache}/clinica-desktop/windows/mingw-qt6-$QT_VERSAO"; }
 
+# Qt Tools' source tarball (Qt's own release file, as published): QTTOOLS_TARBALL, else
+# ../shared/windows/ beside the clone (<root> given). Prints its path; fails when there is none.
+QTTOOLS_SHA256=8cde69d448f0fb34eb04ef3a244e04ec235d810d284cf7ce12bc7465c3b21668
+achar_qttools() {
+    local t=${QTTOOLS_TARBALL:-$1/../shared/windows/qttools-everywhere-src-$QT_VERSAO.tar.xz}
+    [ -f "$t" ] && echo "$t"
+}
+
 if [ "${1:-}" = "--funcoes" ]; then return 0 2>/dev/null || exit 0; fi
 
 set -euo pipefail
 cd "$(dirname "$0")/.."
 RAIZ=$PWD
 PREFIXO=${1:?uso: windows_prefixo.sh <prefixo>}
+# Checked before anything is built: qtbase alone takes most of an hour, and UiTools comes last.
+if ! QTTOOLS_TARBALL=$(achar_qttools "$RAIZ"); then
+    echo "[windows] falta o código do Qt Tools $QT_VERSAO (qttools-everywhere-src-$QT_VERSAO.tar.xz, de download.qt.io)," >&2
+    echo "[windows] necessário para construir as bibliotecas: indique-o com QTTOOLS_TARBALL=<arquivo>, ou ponha-o em" >&2
+    echo "[windows] ../shared/windows/ ao lado do clone, ou dê um prefixo pronto com WINDOWS_PREFIXO=<pasta>" >&2
+    exit 1
+fi
+if ! echo "$QTTOOLS_SHA256  $QTTOOLS_TARBALL" | sha256sum -c --status; then
+    echo "[windows] $QTTOOLS_TARBALL não é o Qt Tools $QT_VERSAO esperado (soma SHA-256 diferente)" >&2
+    exit 1
+fi
 JOBS=${JOBS:-2}
 TRABALHO=${TRABALHO:-$(dirname "$PREFIXO")/fontes}
 mkdir -p "$PREFIXO" "$TRABALHO"
@@ -74,14 +94,21 @@ for pacote in "${FONTES_DEBIAN[@]}"; do
 done
 
 # Unpacks a downloaded source package's upstream tarball into <work>/<package>/ and prints it.
+# Unpacks <tarball> as <folder>, once: into a folder beside, renamed when whole, so a run stopped
+# half-way unpacks again next time instead of building from a partial tree.
+desempacotar_em() {
+    local tarball=$1 destino=$2
+    [ -d "$destino" ] && return 0
+    rm -rf "$destino.parcial" && mkdir -p "$destino.parcial"
+    tar -C "$destino.parcial" --strip-components=1 -xf "$tarball"
+    mv "$destino.parcial" "$destino"
+}
+
 desempacotar() {
     local pacote=$1 destino="$TRABALHO/$1"
     local tarball
     tarball=$(ls "$TRABALHO"/"${pacote}"_*.orig.tar.* 2>/dev/null | head -1)
-    if [ ! -d "$destino" ]; then
-        mkdir -p "$destino"
-        tar -C "$destino" --strip-components=1 -xf "$tarball"
-    fi
+    desempacotar_em "$tarball" "$destino" >&2
     echo "$destino"
 }
 
@@ -131,12 +158,10 @@ HOST_QT=(-DQT_HOST_PATH=/usr -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/
 cmake_cruzado "$(desempacotar qt6-base)" "$TRABALHO/build-qtbase" "${HOST_QT[@]}" "${QT_OPCOES[@]}"
 
 # --- UiTools from Qt Tools' source: every tool off, and no Qt Network
-QTTOOLS_TARBALL=${QTTOOLS_TARBALL:-$RAIZ/../shared/windows/qttools-everywhere-src-$QT_VERSAO.tar.xz}
 qt_tools="$TRABALHO/qttools"
-if [ ! -d "$qt_tools" ]; then
-    mkdir -p "$qt_tools"
-    tar -C "$qt_tools" --strip-components=1 -xJf "$QTTOOLS_TARBALL"
-fi
+# A folder left by an earlier run stopped before it was unpacked (older runs made it first).
+[ -f "$qt_tools/CMakeLists.txt" ] || rm -rf "$qt_tools"
+desempacotar_em "$QTTOOLS_TARBALL" "$qt_tools"
 sed -i 's/ Network / /; s/OPTIONAL_COMPONENTS Network/OPTIONAL_COMPONENTS/' "$qt_tools/CMakeLists.txt"
 cmake_cruzado "$qt_tools" "$TRABALHO/build-qttools" "${HOST_QT[@]}" -DFEATURE_linguist=OFF \
     -DFEATURE_designer=OFF -DFEATURE_assistant=OFF -DFEATURE_pixeltool=OFF -DFEATURE_qdbus=OFF \

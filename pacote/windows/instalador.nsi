@@ -32,12 +32,16 @@ VIAddVersionKey /LANG=1046 "ProductVersion" "${VERSAO}"
 !define MUI_ICON "${ICONE}"
 !define MUI_UNICON "${ICONE}"
 !define MUI_FINISHPAGE_RUN "$INSTDIR\clinica_desktop.exe"
+!include "textos_pt_br.nsh"
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_INSTFILES
 !insertmacro MUI_PAGE_FINISH
 !insertmacro MUI_UNPAGE_CONFIRM
 !insertmacro MUI_UNPAGE_INSTFILES
+!insertmacro MUI_UNPAGE_FINISH
 !insertmacro MUI_LANGUAGE "PortugueseBR"
+; The folder chooser's line ("Selecione a pasta para instalar...") has no Modern UI setting.
+LangString ^DirBrowseText ${LANG_PORTUGUESEBR} "Selecione a pasta para instalar a ${NOME}:"
 
 Section "Programa"
   SetShellVarContext all
@@ -62,7 +66,8 @@ Section "Programa"
 SectionEnd
 
 ; Removes what the installer put there, by name; the patients' data lives in each user's
-; %APPDATA% and is not touched (nor is anything else left in the program folder).
+; %APPDATA% and is not touched (nor is anything else left in the program folder), which the
+; confirmation, the last page and the details say.
 Section "Uninstall"
   SetShellVarContext all
   Delete "$SMPROGRAMS\${NOME}.lnk"
@@ -79,8 +84,10 @@ Section "Uninstall"
   Delete "$INSTDIR\*.dll"
   Delete "$INSTDIR\clinica_desktop.exe"
   Delete "$INSTDIR\tema.qss"
+  Delete "$INSTDIR\LICENCA_DEJAVU.txt"
   Delete "$INSTDIR\instalado.txt"
   Delete "$INSTDIR\desinstalar.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKLM "${CHAVE_DESINSTALAR}"
+  DetailPrint "Os dados dos pacientes foram mantidos em ${DADOS_DO_USUARIO} de cada usuário."
 SectionEnd

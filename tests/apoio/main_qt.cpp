@@ -1,4 +1,6 @@
 // GoogleTest entry point for tests that need a QApplication (widgets, timers, images).
+#include "comum/inicio.h"
+
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -6,7 +8,12 @@
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
+    // As the programs do: their threads run here too.
+    comum::preparar_processo();
     QApplication app(argc, argv);
+    // The programs' text font, so that screens are measured with what users see (under Wine
+    // too, where the Windows build's own copy of it is the only one).
+    comum::instalar_fonte();
     // Every test that reaches the opener replaces it (apoio::AbridorTeste). Should one not,
     // the system's opener it would find first on the PATH is this one, which opens nothing:
     // a test never starts the machine's PDF viewer or file manager, whatever is installed.

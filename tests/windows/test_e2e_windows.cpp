@@ -11,8 +11,11 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <optional>
+#include <vector>
 #include <windows.h>
 
 namespace {
@@ -211,6 +214,69 @@ void paciente_odontograma_pdfs_e_calculadora(e2e::Programa& p, const QString& ra
 TEST(ClinicaNoWindows, PacienteOdontogramaEOsDoisPdfs) {
     e2e::Programa p(QStringLiteral("windows"));
     paciente_odontograma_pdfs_e_calculadora(p, p.base().caminho());
+}
+
+// The top-level windows of a process, as the system lists them.
+std::vector<HWND> janelas_do_processo(DWORD pid) {
+    struct Busca {
+        DWORD pid;
+        std::vector<HWND> achadas;
+    } busca{pid, {}};
+    EnumWindows(
+        [](HWND h, LPARAM dados) -> BOOL {
+            auto* b = reinterpret_cast<Busca*>(dados);
+            DWORD dono = 0;
+            GetWindowThreadProcessId(h, &dono);
+            if (dono == b->pid && IsWindowVisible(h)) b->achadas.push_back(h);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&busca));
+    return busca.achadas;
+}
+
+// The program itself (clinica_desktop.exe of a copy of the folder) with a backup folder chosen:
+// the day's automatic copy is written in the background soon after the start, its end is
+// reported, and closing the window then ends the program. The copy's thread used to die at
+// its end and the program waited for it for ever.
+TEST(ClinicaNoWindows, FechaDepoisDaCopiaAutomatica) {
+    apoio::BaseTemporaria base(false);
+    const QString programa_dir = base.em(QStringLiteral("programa"));
+    apoio::copiar_arvore(QStringLiteral(CLINICA_DIST_DIR), programa_dir);
+    QDir(QDir(programa_dir).filePath(QStringLiteral("dados_local"))).removeRecursively();
+    const QString copias = base.em(QStringLiteral("copias"));
+    ASSERT_TRUE(QDir().mkpath(copias));
+    base.escrever(QStringLiteral("programa/dados_local/pacientes/ana_souza/ficha.json"), R"({"nome": "Ana Souza"})");
+    ASSERT_EQ(storage::escolher_pasta_copias(programa_dir, copias), std::nullopt);
+
+    QProcess clinica;
+    clinica.setProcessChannelMode(QProcess::MergedChannels);
+    clinica.setWorkingDirectory(programa_dir);
+    clinica.start(QDir(programa_dir).filePath(QStringLiteral("clinica_desktop.exe")), {});
+    ASSERT_TRUE(clinica.waitForStarted(20000));
+    const QString gravada = QStringLiteral("[COPIA] Cópia automática gravada");
+    QString saida;
+    QElapsedTimer t;
+    t.start();
+    while (!saida.contains(gravada) && t.elapsed() < 90000 && clinica.state() == QProcess::Running) {
+        clinica.waitForReadyRead(200);
+        saida += QString::fromUtf8(clinica.readAll());
+    }
+    ASSERT_TRUE(saida.contains(gravada)) << saida.toStdString();
+    EXPECT_EQ(QDir(copias).entryList({QStringLiteral("copia_clinica_*.zip")}, QDir::Files).size(), 1);
+
+    const auto janelas = janelas_do_processo(static_cast<DWORD>(clinica.processId()));
+    ASSERT_FALSE(janelas.empty()) << "a janela do programa não apareceu";
+    for (HWND h : janelas) PostMessageW(h, WM_CLOSE, 0, 0);
+    const bool terminou = clinica.waitForFinished(20000);
+    saida += QString::fromUtf8(clinica.readAll());
+    if (!terminou) {
+        clinica.kill();
+        clinica.waitForFinished(5000);
+    }
+    ASSERT_TRUE(terminou) << "o programa não terminou depois de fechar a janela\n" << saida.toStdString();
+    EXPECT_EQ(clinica.exitStatus(), QProcess::NormalExit) << saida.toStdString();
+    EXPECT_EQ(clinica.exitCode(), 0) << saida.toStdString();
+    EXPECT_FALSE(saida.contains(QStringLiteral("não terminou"))) << saida.toStdString();
 }
 
 // The copy the installer placed (scripts/windows_instalador_teste.sh runs this with
