@@ -110,6 +110,8 @@ MainApp::~MainApp() {
     // keep the program running without its window; an archive left unfinished keeps its
     // temporary name, never a finished copy's.
     constexpr int kEsperaCopiaS = 30;
+    // A backup the user asked for is stopped instead (it leaves nothing behind).
+    if (_copia_parar) *_copia_parar = true;
     if (_thread_copia && !_thread_copia->wait(QDeadlineTimer(kEsperaCopiaS * 1000)))
         comum::log_linha(QStringLiteral("[COPIA] A cópia automática não terminou em %1 s; o programa fecha sem ela")
                              .arg(kEsperaCopiaS));

@@ -24,6 +24,7 @@
 #include <QVariant>
 #include <QWidget>
 #include <array>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -579,8 +580,10 @@ private:
     // field the user did not touch here.
     config_clinica::ConfigClinica _config_mostrada;
     QTimer* _vigia_calculadora = nullptr;
-    // The automatic backup while it runs.
+    // The backup (automatic, or the one asked for) while it runs, and the flag that stops the
+    // one asked for (raised when the program closes).
     QPointer<QThread> _thread_copia;
+    std::shared_ptr<std::atomic<bool>> _copia_parar;
     void _atualizar_info_copias();
     void _preencher_pasta_dados();
     // The agenda's index of appointments, made at its first use.

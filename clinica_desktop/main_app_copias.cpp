@@ -25,6 +25,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QThread>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -164,39 +165,55 @@ void MainApp::usar_pasta_copias(const QString& pasta) {
 
 namespace {
 
+// How far the copying thread is, and whether it was asked to stop: shared by the thread, the
+// progress line and MainApp (which asks it to stop when the program closes), so none of them
+// points at another's memory.
+struct EstadoCopiaManual {
+    std::atomic<int> feitos{0};
+    std::atomic<int> total{-1};
+    std::atomic<bool> parar{false};
+};
+
 // The window-modal line of a backup being written: "Copiando 3.120 de 14.413 arquivos…" and
-// "Cancelar". It closes itself when the copy ends.
+// "Cancelar". It reads the thread's progress a few times a second and closes itself when the
+// copy ends.
 class ProgressoCopia : public QDialog {
 public:
-    explicit ProgressoCopia(QWidget* janela) : QDialog(janela, Qt::Dialog | Qt::FramelessWindowHint) {
+    ProgressoCopia(QWidget* janela, std::shared_ptr<EstadoCopiaManual> estado)
+        : QDialog(janela, Qt::Dialog | Qt::FramelessWindowHint), m_estado(std::move(estado)) {
         setObjectName(QStringLiteral("popup_progresso_copia"));
         setWindowModality(Qt::WindowModal);
         setAttribute(Qt::WA_DeleteOnClose);
-        setProperty("class", QStringLiteral("popup"));
+        // In the look of the message popups: a title bar over the message and the button.
         auto* caixa = new QVBoxLayout(this);
-        caixa->setContentsMargins(24, 20, 24, 20);
-        caixa->setSpacing(14);
+        caixa->setContentsMargins(0, 0, 0, 0);
+        caixa->setSpacing(0);
         auto* titulo = new QLabel(kTituloCopia, this);
-        titulo->setProperty("class", QStringLiteral("titulo_popup"));
-        m_texto = new QLabel(QStringLiteral("Preparando a cópia…"), this);
+        titulo->setObjectName(QStringLiteral("popup_titulo"));
+        auto* conteudo = new QWidget(this);
+        auto* interna = new QVBoxLayout(conteudo);
+        interna->setContentsMargins(24, 18, 24, 18);
+        interna->setSpacing(14);
+        m_texto = new QLabel(QStringLiteral("Preparando a cópia…"), conteudo);
         m_texto->setObjectName(QStringLiteral("copia_progresso_texto"));
-        m_texto->setMinimumWidth(320);
-        m_cancelar = new QPushButton(QStringLiteral("Cancelar"), this);
+        m_texto->setAlignment(Qt::AlignCenter);
+        m_texto->setMinimumWidth(340);
+        m_cancelar = new QPushButton(QStringLiteral("Cancelar"), conteudo);
         m_cancelar->setObjectName(QStringLiteral("btn_copia_cancelar"));
         m_cancelar->setProperty("class", QStringLiteral("secundario"));
+        m_cancelar->setAutoDefault(false);
+        interna->addWidget(m_texto);
+        interna->addWidget(m_cancelar, 0, Qt::AlignCenter);
         caixa->addWidget(titulo);
-        caixa->addWidget(m_texto);
-        caixa->addWidget(m_cancelar, 0, Qt::AlignRight);
+        caixa->addWidget(conteudo);
         connect(m_cancelar, &QPushButton::clicked, this, [this] {
-            pedido = true;
+            m_estado->parar = true;
             m_cancelar->setEnabled(false);
             m_texto->setText(QStringLiteral("Cancelando…"));
         });
-    }
-    void mostrar(int feitos, int total) {
-        if (pedido) return;
-        const QLocale br(QLocale::Portuguese, QLocale::Brazil);
-        m_texto->setText(QStringLiteral("Copiando %1 de %2 arquivos…").arg(br.toString(feitos), br.toString(total)));
+        auto* relogio = new QTimer(this);
+        connect(relogio, &QTimer::timeout, this, [this] { mostrar(); });
+        relogio->start(150);
     }
     // Escape asks to cancel, as the button does; the dialog closes only when the copy ends.
     void reject() override {
@@ -206,7 +223,6 @@ public:
         m_fim = true;
         QDialog::reject();
     }
-    std::atomic<bool> pedido{false};
 
 protected:
     void closeEvent(QCloseEvent* e) override {
@@ -219,6 +235,13 @@ protected:
     }
 
 private:
+    void mostrar() {
+        const int total = m_estado->total;
+        if (m_estado->parar || total < 0) return;
+        const QLocale br(QLocale::Portuguese, QLocale::Brazil);
+        m_texto->setText(QStringLiteral("Copiando %1 de %2 arquivos…").arg(br.toString(m_estado->feitos.load()), br.toString(total)));
+    }
+    std::shared_ptr<EstadoCopiaManual> m_estado;
     QLabel* m_texto = nullptr;
     QPushButton* m_cancelar = nullptr;
     bool m_fim = false;
@@ -247,16 +270,17 @@ void MainApp::fazer_copia_seguranca() {
     // Written on a thread of its own (a large data folder takes seconds, on a share more), with
     // the window drawn meanwhile and a line saying how far it is; "Cancelar" stops it.
     const QString dados = storage::raiz_dados(m_base).caminho;
-    QPointer<ProgressoCopia> progresso = new ProgressoCopia(m_janela);
+    auto estado = std::make_shared<EstadoCopiaManual>();
+    _copia_parar = std::shared_ptr<std::atomic<bool>>(estado, &estado->parar);
+    QPointer<ProgressoCopia> progresso = new ProgressoCopia(m_janela, estado);
     auto resultado = std::make_shared<ResultadoCopia>();
     auto acompanhar = std::make_shared<copia::Acompanhamento>();
-    acompanhar->cancelar = &progresso->pedido;
-    acompanhar->progresso = [this, progresso](int feitos, int total) {
-        QMetaObject::invokeMethod(this, [progresso, feitos, total] {
-            if (progresso) progresso->mostrar(feitos, total);
-        }, Qt::QueuedConnection);
+    acompanhar->cancelar = &estado->parar;
+    acompanhar->progresso = [estado](int feitos, int total) {
+        estado->feitos = feitos;
+        estado->total = total;
     };
-    QThread* t = QThread::create([dados, pasta, resultado, acompanhar] {
+    QThread* t = QThread::create([dados, pasta, resultado, acompanhar, estado] {
         try {
             resultado->feita = copia::criar_copia(dados, pasta, QDateTime::currentDateTime(), acompanhar.get());
             copia::remover_copias_antigas(pasta, 30);
@@ -271,6 +295,7 @@ void MainApp::fazer_copia_seguranca() {
     });
     connect(t, &QThread::finished, this, [this, resultado, progresso] {
         if (progresso) progresso->terminar();
+        _copia_parar.reset();
         _atualizar_info_copias();
         if (resultado->cancelada) {
             comum::log_linha(QStringLiteral("[COPIA] Cópia cancelada pelo usuário"));

@@ -60,6 +60,7 @@ TEST(TelasCopias, CopiaCanceladaNaoDeixaNada) {
     // A second copy asked for meanwhile waits for this one.
     t.app.fazer_copia_seguranca();
     EXPECT_EQ(t.alertas(), QStringList{QStringLiteral("Cópia de segurança: Uma cópia de segurança já está sendo feita. Aguarde ela terminar.")});
+    progresso->grab().save(QStringLiteral(CAPTURAS_DIR "/03b_copia_em_andamento.png"));
     auto* cancelar = progresso->findChild<QPushButton*>(QStringLiteral("btn_copia_cancelar"));
     ASSERT_TRUE(cancelar);
     cancelar->click();
