@@ -108,6 +108,8 @@ MainApp::~MainApp() {
     core::definir_ao_esperar({});
     // An automatic backup still running finishes first: it reads the data folder.
     if (_thread_copia) _thread_copia->wait();
+    // So does a logo import: it writes the logo file.
+    if (_thread_logo) _thread_logo->wait();
     _soltar_abridores();
     delete m_janela.data();
 }

@@ -330,6 +330,8 @@ public:
     // The logo chooser and the history popup while they are open.
     QPointer<QWidget> _logo_popup;
     QPointer<QWidget> _ficha_popup;
+    // The import of a chosen logo while it runs in the background.
+    QPointer<QThread> _thread_logo;
 
     // ---- budget state ------------------------------------------------------------------
     // The one bridge to the calculator, for the program's whole life.

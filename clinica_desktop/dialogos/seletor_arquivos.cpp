@@ -66,7 +66,7 @@ SeletorArquivos::Opcoes SeletorArquivos::Opcoes::logo(const QString& pasta, QSiz
     Opcoes o;
     o.forma = Forma::Janela;
     o.nome = QStringLiteral("popup_logo");
-    o.titulo = QStringLiteral("Escolher logo (PNG/JPG até 1 MB)");
+    o.titulo = QStringLiteral("Escolher logo (PNG/JPG até 20 MB)");
     o.tamanho = QSize(qRound(janela.width() * 0.9), qRound(janela.height() * 0.9));
     o.pasta = pasta;
     o.filtros = {QStringLiteral("*.png"), QStringLiteral("*.jpg"), QStringLiteral("*.jpeg")};
