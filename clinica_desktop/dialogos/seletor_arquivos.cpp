@@ -83,7 +83,7 @@ SeletorArquivos::Opcoes SeletorArquivos::Opcoes::logo(const QString& pasta, QSiz
     o.corte = Qt::ElideRight;
     o.pasta_nativa = true;
     o.pasta_selecionavel = false;
-    o.icones_reserva = false;
+    o.icones_reserva = true;
     return o;
 }
 

@@ -8,6 +8,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileSystemModel>
+#include <QIcon>
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -262,6 +263,14 @@ TEST_F(Chooser, ListsImagesOnlyAndChoosesTheSelectedFile) {
     EXPECT_EQ(popup()->size(), app->janela()->size() * 0.9);
     EXPECT_EQ(vista()->viewMode(), QListView::IconMode);
     EXPECT_EQ(listados(), (QStringList{"B.JPG", "a.png", "c.jpeg", "sub"}));
+    // Folders and files each show an icon, also where the desktop has no icon theme.
+    {
+        auto* m = qobject_cast<QFileSystemModel*>(vista()->model());
+        for (int i = 0; i < m->rowCount(vista()->rootIndex()); ++i) {
+            const QModelIndex item = m->index(i, 0, vista()->rootIndex());
+            EXPECT_FALSE(item.data(Qt::DecorationRole).value<QIcon>().isNull()) << item.data().toString().toStdString();
+        }
+    }
     EXPECT_FALSE(escolher()->isEnabled());
     selecionar("sub");
     EXPECT_FALSE(escolher()->isEnabled());  // a folder cannot be chosen
