@@ -28,6 +28,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <tuple>
 
 namespace {
@@ -153,6 +154,13 @@ QWidget* MainApp::build() {
         const plataforma::Retangulo inicial = ancora::tamanho_minimo({0, 0, 1180, 760}, moldura, t);
         m_janela->setMinimumSize(minimo.largura, minimo.altura);
         m_janela->resize(inicial.largura, inicial.altura);
+        // And where it opens, it is whole on the screen.
+        if (area.isValid()) {
+            const QPoint canto = m_janela->pos();
+            const int x = std::clamp(canto.x(), area.left(), std::max(area.left(), area.right() + 1 - inicial.largura - moldura.largura));
+            const int y = std::clamp(canto.y(), area.top(), std::max(area.top(), area.bottom() + 1 - inicial.altura - moldura.altura));
+            if (QPoint(x, y) != canto) m_janela->move(x, y);
+        }
     }
 
     // A screen's layout is built when the screen is first looked up or opened: the screens
