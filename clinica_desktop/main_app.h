@@ -480,7 +480,8 @@ private:
     // (`faltas`), tells so first and opens it once the message is closed.
     void _doc_entregar(const QString& titulo, const QString& pdf, const QStringList& faltas);
     // -- budget and calculator bridge
-    // The docked rectangle right of the side menu, over the rest of the window (no minimums).
+    // The docked rectangle right of the side menu, over the rest of the window (no minimums),
+    // in the screen's physical pixels, as the window system places the calculator.
     QRect _calcular_ancora_exe();
     // Path of the calculator's program file under the resource base.
     QString _caminho_exe_orcamento() const;
