@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 #include <thread>
@@ -15,6 +16,46 @@ QString nome_executavel_quelvara() {
     return QStringLiteral("Quelvara");
 #endif
 }
+
+namespace ancora {
+
+plataforma::Retangulo em_pixels_fisicos(const plataforma::Retangulo& logico, const Tela& tela) {
+    // Positions scale about the screen's corner, sizes on their own, each rounded once.
+    const auto escalar = [&](int v) { return static_cast<int>(std::lround(v * tela.escala)); };
+    const int ox = tela.geometria.x, oy = tela.geometria.y;
+    return {ox + escalar(logico.x - ox), oy + escalar(logico.y - oy), escalar(logico.largura),
+            escalar(logico.altura)};
+}
+
+plataforma::Retangulo ao_lado_do_menu(const plataforma::Retangulo& janela, int largura_menu, const Tela& tela,
+                                      std::optional<plataforma::Retangulo> minimo) {
+    plataforma::Retangulo r{janela.x + largura_menu, janela.y, janela.largura - largura_menu, janela.altura};
+    if (!minimo) return r;
+    r.largura = std::max(r.largura, minimo->largura);
+    r.altura = std::max(r.altura, minimo->altura);
+    const plataforma::Retangulo& area = tela.disponivel;
+    if (area.largura > 0 && area.altura > 0) {
+        r.largura = std::min(r.largura, area.x + area.largura - r.x);
+        r.altura = std::min(r.altura, area.y + area.altura - r.y);
+    }
+    // A window further right or lower than the screen keeps a size the window system takes.
+    r.largura = std::max(r.largura, 1);
+    r.altura = std::max(r.altura, 1);
+    return r;
+}
+
+plataforma::Retangulo tamanho_minimo(const plataforma::Retangulo& desejado, const plataforma::Retangulo& moldura,
+                                     const Tela& tela) {
+    plataforma::Retangulo r{0, 0, desejado.largura, desejado.altura};
+    const plataforma::Retangulo& area = tela.disponivel;
+    if (area.largura > 0 && area.altura > 0) {
+        r.largura = std::clamp(area.largura - moldura.largura, 1, r.largura);
+        r.altura = std::clamp(area.altura - moldura.altura, 1, r.altura);
+    }
+    return r;
+}
+
+}  // namespace ancora
 
 ExeBridge::ExeBridge(std::function<QString()> caminho_exe) : m_caminho_exe(std::move(caminho_exe)) {}
 

@@ -17,6 +17,39 @@
 // The calculator's program file name on this platform ("Quelvara.exe" on Windows).
 QString nome_executavel_quelvara();
 
+// The arithmetic of docking the calculator beside the clinic window. Qt measures the clinic
+// window in logical pixels; the window system places the calculator in the screen's own
+// (physical) pixels, which differ by the screen's scale (1.5 at 150 %). Everything is worked
+// out in logical pixels and converted once, at the end.
+namespace ancora {
+
+// A screen as Qt describes it: its rectangle and the part of it left by panels and the
+// taskbar, both in logical pixels (the top-left corner is the same in both kinds of pixel),
+// and how many physical pixels one logical pixel takes.
+struct Tela {
+    plataforma::Retangulo geometria;
+    plataforma::Retangulo disponivel;
+    double escala = 1.0;
+};
+
+// `logico`, on `tela`, in the screen's physical pixels, as Qt itself maps its windows.
+plataforma::Retangulo em_pixels_fisicos(const plataforma::Retangulo& logico, const Tela& tela);
+
+// The calculator's rectangle, in logical pixels: right of the side menu (`largura_menu`),
+// over the rest of `janela` (the clinic window's content area). With `minimo` it is grown to
+// that least size, but never past the bottom or right edge of the screen's available area,
+// so its buttons stay reachable.
+plataforma::Retangulo ao_lado_do_menu(const plataforma::Retangulo& janela, int largura_menu, const Tela& tela,
+                                      std::optional<plataforma::Retangulo> minimo = std::nullopt);
+
+// The clinic window's least content size: `desejado`, cut down to what fits in the screen's
+// available area once the window's frame (`moldura`: the frame's extra width and height) is
+// added. At 1600x900 and 150 % the screen has about 570 logical pixels of height to give.
+plataforma::Retangulo tamanho_minimo(const plataforma::Retangulo& desejado, const plataforma::Retangulo& moldura,
+                                     const Tela& tela);
+
+}  // namespace ancora
+
 class ExeBridge {
 public:
     // Width of the clinic window's side menu: the docked calculator starts this far right.

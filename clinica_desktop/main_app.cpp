@@ -23,10 +23,12 @@
 #include <QFileInfo>
 #include <QThread>
 #include <QLabel>
+#include <QScreen>
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <tuple>
 
 namespace {
@@ -115,6 +117,8 @@ MainApp::~MainApp() {
     if (_thread_copia && !_thread_copia->wait(QDeadlineTimer(kEsperaCopiaS * 1000)))
         comum::log_linha(QStringLiteral("[COPIA] A cópia automática não terminou em %1 s; o programa fecha sem ela")
                              .arg(kEsperaCopiaS));
+    // So does a logo import: it writes the logo file (a small picture, a moment's work).
+    if (_thread_logo) _thread_logo->wait();
     _soltar_abridores();
     delete m_janela.data();
 }
@@ -146,8 +150,26 @@ QWidget* MainApp::build() {
         m_janela->setStyleSheet(comum::aplicar_theme_qss(QString::fromUtf8(qss.readAll()), theme)
                                     .replace(QStringLiteral("@BASE@"), m_base));
     _odo_paciente_atual.clear();
-    m_janela->setMinimumSize(960, 620);
-    m_janela->resize(1180, 760);
+    // Never larger than the screen can show (1600x900 at 150 % leaves about 1066x570): the
+    // window's bottom buttons must stay reachable.
+    {
+        const QScreen* tela = m_janela->screen();
+        const QRect area = tela ? tela->availableGeometry() : QRect();
+        const ancora::Tela t{{}, {area.x(), area.y(), area.width(), area.height()}, 1.0};
+        // The frame is not known before the window is shown: a title bar's height and borders.
+        const plataforma::Retangulo moldura{0, 0, 16, 40};
+        const plataforma::Retangulo minimo = ancora::tamanho_minimo({0, 0, 960, 620}, moldura, t);
+        const plataforma::Retangulo inicial = ancora::tamanho_minimo({0, 0, 1180, 760}, moldura, t);
+        m_janela->setMinimumSize(minimo.largura, minimo.altura);
+        m_janela->resize(inicial.largura, inicial.altura);
+        // And where it opens, it is whole on the screen.
+        if (area.isValid()) {
+            const QPoint canto = m_janela->pos();
+            const int x = std::clamp(canto.x(), area.left(), std::max(area.left(), area.right() + 1 - inicial.largura - moldura.largura));
+            const int y = std::clamp(canto.y(), area.top(), std::max(area.top(), area.bottom() + 1 - inicial.altura - moldura.altura));
+            if (QPoint(x, y) != canto) m_janela->move(x, y);
+        }
+    }
 
     // A screen's layout is built when the screen is first looked up or opened: the screens
     // the user does not open at start (the patient form, the budget) cost nothing then (the
@@ -401,7 +423,22 @@ void MainApp::marcar_menu_atual() {
 }
 
 bool MainApp::eventFilter(QObject* obj, QEvent* ev) {
-    if (obj == m_janela && ev->type() == QEvent::Resize) _atualizar_posicao_exe();
+    // The docked calculator follows the window's size, place and state (maximised, back to
+    // normal). Once the events stop: the system reports the new size and the new place
+    // separately (on Windows the size first, while the window is still where it was), and a
+    // drag sends a stream of moves that only need the last one.
+    if (obj == m_janela && (ev->type() == QEvent::Resize || ev->type() == QEvent::Move ||
+                            ev->type() == QEvent::WindowStateChange)) {
+        auto* seguir = findChild<QTimer*>(QStringLiteral("seguir_janela_exe"), Qt::FindDirectChildrenOnly);
+        if (!seguir) {
+            seguir = new QTimer(this);
+            seguir->setObjectName(QStringLiteral("seguir_janela_exe"));
+            seguir->setSingleShot(true);
+            seguir->setInterval(0);
+            connect(seguir, &QTimer::timeout, this, &MainApp::_atualizar_posicao_exe);
+        }
+        seguir->start();
+    }
     return QObject::eventFilter(obj, ev);
 }
 

@@ -362,6 +362,8 @@ public:
     // The logo chooser and the history popup while they are open.
     QPointer<QWidget> _logo_popup;
     QPointer<QWidget> _ficha_popup;
+    // The import of a chosen logo while it runs in the background.
+    QPointer<QThread> _thread_logo;
 
     // ---- budget state ------------------------------------------------------------------
     // The one bridge to the calculator, for the program's whole life.
@@ -546,7 +548,8 @@ private:
     // (`faltas`), tells so first and opens it once the message is closed.
     void _doc_entregar(const QString& titulo, const QString& pdf, const QStringList& faltas);
     // -- budget and calculator bridge
-    // The docked rectangle right of the side menu, over the rest of the window (no minimums).
+    // The docked rectangle right of the side menu, over the rest of the window (no minimums),
+    // in the screen's physical pixels, as the window system places the calculator.
     QRect _calcular_ancora_exe();
     // Path of the calculator's program file under the resource base.
     QString _caminho_exe_orcamento() const;

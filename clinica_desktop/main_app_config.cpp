@@ -12,6 +12,8 @@
 #include "comum/log.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QThread>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -21,6 +23,8 @@
 #include <QLineEdit>
 #include <QPixmap>
 #include <exception>
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -253,12 +257,39 @@ void MainApp::_handle_logo_selected(const QString& filepath) {
         _alert(titulo, config_clinica::mensagem_sem_jpeg());
         return;
     }
+    // One import at a time: the busy pointer says one is under way.
+    if (_thread_logo) return;
+    QString destino;
     try {
-        config_clinica::gravar_logo(filepath, _logo_png_path());
+        destino = _logo_png_path();
     } catch (const std::exception& e) {
         comum::log_linha(QStringLiteral("[CONFIG] Erro ao salvar logo: %1").arg(erro_de(e)));
         _alert(titulo, core::mensagem_de_falha(e, QStringLiteral("Não foi possível salvar o logo.\nTente outra imagem.")));
         return;
     }
-    _refresh_logo_preview();
+    // Decoding and shrinking a large photo takes a moment: done in the background, so the
+    // window keeps painting (the file chooser does not stay frozen on screen). What went
+    // wrong comes back as the log's text and the user's message.
+    auto falha = std::make_shared<std::optional<std::pair<QString, QString>>>();
+    QThread* t = QThread::create([filepath, destino, falha] {
+        try {
+            config_clinica::gravar_logo(filepath, destino);
+        } catch (const std::exception& e) {
+            *falha = std::pair(erro_de(e), core::mensagem_de_falha(
+                                               e, QStringLiteral("Não foi possível salvar o logo.\nTente outra imagem.")));
+        }
+    });
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    connect(t, &QThread::finished, this, [this, titulo, falha] {
+        QApplication::restoreOverrideCursor();
+        if (*falha) {
+            comum::log_linha(QStringLiteral("[CONFIG] Erro ao salvar logo: %1").arg((*falha)->first));
+            _alert(titulo, (*falha)->second);
+            return;
+        }
+        _refresh_logo_preview();
+    });
+    connect(t, &QThread::finished, t, &QObject::deleteLater);
+    _thread_logo = t;
+    t->start();
 }

@@ -13,6 +13,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLayout>
@@ -74,15 +75,30 @@ QString MainApp::_caminho_exe_orcamento() const {
                                            nome_executavel_quelvara()});
 }
 
-// The clinic window's content area in screen pixels: the calculator covers it right of the
+// The clinic window's content area in logical pixels: the calculator covers it right of the
 // menu. Without a window manager this is also the window's outer rectangle.
-static QRect geometria_janela(const QWidget* janela) { return janela ? janela->geometry() : QRect(); }
+static plataforma::Retangulo geometria_janela(const QWidget* janela) {
+    const QRect g = janela ? janela->geometry() : QRect();
+    return {g.x(), g.y(), g.width(), g.height()};
+}
+
+static QRect para_qrect(const plataforma::Retangulo& r) { return QRect(r.x, r.y, r.largura, r.altura); }
+
+// The screen the clinic window is on, for the docking arithmetic.
+static ancora::Tela tela_da_janela(const QWidget* janela) {
+    const QScreen* tela = janela ? janela->screen() : QGuiApplication::primaryScreen();
+    if (!tela) return {};
+    const QRect g = tela->geometry(), d = tela->availableGeometry();
+    return {{g.x(), g.y(), g.width(), g.height()}, {d.x(), d.y(), d.width(), d.height()}, tela->devicePixelRatio()};
+}
 
 QRect MainApp::_calcular_ancora_exe() {
-    const QRect j = geometria_janela(m_janela);
-    const QRect r(j.x() + ExeBridge::LARGURA_MENU, j.y(), j.width() - ExeBridge::LARGURA_MENU, j.height());
-    log_ancora(j, r);
-    return r;
+    const ancora::Tela tela = tela_da_janela(m_janela);
+    const plataforma::Retangulo j = geometria_janela(m_janela);
+    const plataforma::Retangulo r =
+        ancora::em_pixels_fisicos(ancora::ao_lado_do_menu(j, ExeBridge::LARGURA_MENU, tela), tela);
+    log_ancora(para_qrect(j), para_qrect(r));
+    return para_qrect(r);
 }
 
 // While the calculator covers the screens beside the menu, the menu itself offers what the
@@ -129,12 +145,15 @@ void MainApp::set_modo_orcamento(bool ativo) {
         // On the next frame, so the window's geometry is current when the rectangle is taken.
         agendar(0, [this] {
             try {
-                const QRect j = geometria_janela(m_janela);
-                const QRect r(j.x() + ExeBridge::LARGURA_MENU, j.y(),
-                              std::max(j.width() - ExeBridge::LARGURA_MENU, ExeBridge::LARGURA_MIN_APP),
-                              std::max(j.height(), ExeBridge::ALTURA_MIN_APP));
-                log_ancora(j, r);
-                exe_bridge.iniciar(r.x(), r.y(), r.width(), r.height());
+                const ancora::Tela tela = tela_da_janela(m_janela);
+                const plataforma::Retangulo j = geometria_janela(m_janela);
+                const plataforma::Retangulo r = ancora::em_pixels_fisicos(
+                    ancora::ao_lado_do_menu(j, ExeBridge::LARGURA_MENU, tela,
+                                            plataforma::Retangulo{0, 0, ExeBridge::LARGURA_MIN_APP,
+                                                                  ExeBridge::ALTURA_MIN_APP}),
+                    tela);
+                log_ancora(para_qrect(j), para_qrect(r));
+                exe_bridge.iniciar(r);
                 comum::log_linha(QStringLiteral("[EXE] Quelvara iniciado com tamanho ajustado"));
             } catch (const std::exception& e) {
                 comum::log_linha(QStringLiteral("[EXE] Erro ao iniciar Orçamento: %1").arg(texto_erro(e)));
@@ -206,6 +225,9 @@ void MainApp::_encerrar_exe_definitivo() {
 
 void MainApp::_atualizar_posicao_exe() {
     if (tela_atual() != QLatin1String("orcamentopage")) return;
+    // A minimised clinic window takes the calculator along (it is kept above it); its
+    // geometry then says nothing about where the calculator belongs.
+    if (m_janela && m_janela->isMinimized()) return;
     try {
         const QRect r = _calcular_ancora_exe();
         exe_bridge.mover_redimensionar(r.x(), r.y(), r.width(), r.height());

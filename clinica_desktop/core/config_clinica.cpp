@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <QImageWriter>
+#include <algorithm>
 #include <stdexcept>
 
 namespace config_clinica {
@@ -101,7 +102,7 @@ std::optional<QString> verificar_logo(const QString& caminho) {
         return QStringLiteral("Formato inválido. Use PNG ou JPG.");
     // QFileInfo gives 0 when the size cannot be read; such a file is let through here and
     // the import itself reports it if it cannot be read.
-    if (info.size() > kTamanhoMaximoLogo) return QStringLiteral("Arquivo maior que 1 MB. Escolha uma imagem menor.");
+    if (info.size() > kTamanhoMaximoLogo) return QStringLiteral("Arquivo maior que 20 MB. Escolha uma imagem menor.");
     return std::nullopt;
 }
 
@@ -175,6 +176,16 @@ QString mensagem_sem_jpeg() {
         "Instale o pacote de plugins de imagem do Qt 6 (no Debian: libqt6gui6).\n\nOu selecione um arquivo PNG.");
 }
 
+QSize tamanho_do_logo(QSize original, int lado_maximo) {
+    const int maior = std::max(original.width(), original.height());
+    if (original.isEmpty() || lado_maximo <= 0 || maior <= lado_maximo) return original;
+    // The longest side becomes exactly lado_maximo; the other is rounded, at least one pixel.
+    const auto escalar = [&](int v) {
+        return std::max(1, static_cast<int>((static_cast<qint64>(v) * lado_maximo + maior / 2) / maior));
+    };
+    return {escalar(original.width()), escalar(original.height())};
+}
+
 void gravar_logo(const QString& origem, const QString& destino) {
     QFile f(origem);
     if (!f.open(QIODevice::ReadOnly)) throw std::runtime_error(f.errorString().toStdString());
@@ -187,9 +198,23 @@ void gravar_logo(const QString& origem, const QString& destino) {
     entrada.open(QIODevice::ReadOnly);
     QImageReader leitor(&entrada);
     leitor.setDecideFormatFromContent(true);
+    // The size the file's header claims, before anything is decoded.
+    const QSize declarado = leitor.size();
+    if (declarado.isValid() && static_cast<qint64>(declarado.width()) * declarado.height() > kPixelsMaximosLogo)
+        throw std::runtime_error(QStringLiteral("imagem grande demais: %1 x %2 pixels")
+                                     .arg(declarado.width())
+                                     .arg(declarado.height())
+                                     .toStdString());
+    // A large photo is decoded straight at the stored size: the JPEG decoder then skips most
+    // of the work, and a 4000x3000 photo never exists in memory at full size.
+    const QSize reduzido = tamanho_do_logo(declarado);
+    if (declarado.isValid() && reduzido != declarado) leitor.setScaledSize(reduzido);
     QImage img = leitor.read();
     if (img.isNull())
         throw std::runtime_error(QStringLiteral("imagem ilegível: %1").arg(leitor.errorString()).toStdString());
+    // Whatever the header said (some files do not say), the stored logo is never larger.
+    if (const QSize final = tamanho_do_logo(img.size()); final != img.size())
+        img = img.scaled(final, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     if (precisa_rgba(bytes, img)) {
         img = img.convertToFormat(QImage::Format_ARGB32);
     } else if (img.format() != QImage::Format_RGB32 && img.format() != QImage::Format_ARGB32) {

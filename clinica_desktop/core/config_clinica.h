@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <optional>
 
@@ -61,11 +62,18 @@ ConfigClinica gravar_config_do_formulario(const QString& caminho, const ConfigCl
 // Deletes the logo, under its lock; nothing when there is none. Raises when it cannot.
 void remover_logo(const QString& caminho);
 
-constexpr qint64 kTamanhoMaximoLogo = 1048576;  // 1 MiB; exactly this size is accepted
+// A photo straight from a phone or a camera is welcome: it is made small on import.
+constexpr qint64 kTamanhoMaximoLogo = 20 * 1048576;  // 20 MiB; exactly this size is accepted
+// The stored logo's longest side: the documents print it a few centimetres wide, for which
+// this is sharp even on paper, and every PDF and backup carries it.
+constexpr int kLadoMaximoLogo = 600;
+// Images with more pixels than this are refused before they are decoded: a small file can
+// claim a huge picture and take all the memory (64 million pixels, 256 MB once decoded).
+constexpr qint64 kPixelsMaximosLogo = 64LL * 1024 * 1024;
 
 // The first check a chosen file fails, as the message the user sees, or nothing when the
 // file may be imported: missing file, extension other than png/jpg/jpeg (any case), size
-// above 1 MiB (skipped when the size cannot be read).
+// above 20 MiB (skipped when the size cannot be read).
 std::optional<QString> verificar_logo(const QString& caminho);
 
 // Whether the image (given by its file bytes) must become RGBA before it is stored: every
@@ -78,9 +86,15 @@ bool jpeg_disponivel();
 bool eh_jpeg(const QString& caminho);
 QString mensagem_sem_jpeg();
 
-// Decodes `origem`, converts it to RGBA when needed, and writes it as PNG to `destino`
-// (atomically, replacing the old logo). Raises std::runtime_error / core::ErroArquivo with
-// the reason on any failure (unreadable or undecodable file, logo not writable).
+// The size a logo of `original` pixels is stored at: the same proportions, the longest side
+// at most `lado_maximo` (never enlarged, never below one pixel).
+QSize tamanho_do_logo(QSize original, int lado_maximo = kLadoMaximoLogo);
+
+// Decodes `origem` (a large photo straight at its reduced size, see tamanho_do_logo),
+// converts it to RGBA when needed, and writes it as PNG to `destino` (atomically, replacing
+// the old logo). It may take a second or two on a large photo: call it off the window's
+// thread. Raises std::runtime_error / core::ErroArquivo with the reason on any failure
+// (unreadable or undecodable file, too many pixels, logo not writable).
 void gravar_logo(const QString& origem, const QString& destino);
 
 }  // namespace config_clinica

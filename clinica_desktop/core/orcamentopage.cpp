@@ -6,12 +6,15 @@
 
 #include <QAbstractButton>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QLayout>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QStackedWidget>
+#include <QStyle>
 #include <cmath>
 
 namespace telas {
@@ -130,6 +133,7 @@ void OrcamentoPage::sincronizar_lista_resultado() {
             delete item;
         }
         const QList<Entrada> entradas = entradas_de(qvr_app);
+        const QIcon lixeira = icone_lixeira();
         for (int i = 0; i < entradas.size(); ++i) {
             auto* linha = new QWidget(lista);
             linha->setObjectName(QStringLiteral("linha_orc_%1").arg(i));
@@ -141,7 +145,9 @@ void OrcamentoPage::sincronizar_lista_resultado() {
             rotulo->setObjectName(QStringLiteral("lbl_orc_item"));
             rotulo->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
             h->addWidget(rotulo, 1);
-            auto* remover = new QPushButton(QStringLiteral("🗑"), linha);
+            auto* remover = new QPushButton(linha);
+            remover->setIcon(lixeira);
+            remover->setIconSize(QSize(20, 20));
             remover->setObjectName(QStringLiteral("btn_orc_remover"));
             remover->setAccessibleName(QStringLiteral("Remover %1").arg(entradas[i].nome));
             remover->setToolTip(QStringLiteral("Remover"));
@@ -159,6 +165,19 @@ void OrcamentoPage::sincronizar_lista_resultado() {
     } catch (const std::exception& e) {
         comum::log_linha(QStringLiteral("[ERRO] sincronizar_lista_resultado: %1").arg(QString::fromUtf8(e.what())));
     }
+}
+
+// The trash can of the program's own icons: an emoji would need a colour emoji font, which
+// many computers lack (it then draws as an empty box). The style's own icon stands in when
+// the file is missing.
+QIcon OrcamentoPage::icone_lixeira() const {
+    QString caminho;
+    if (qvr_app)
+        QMetaObject::invokeMethod(qvr_app, "caminho_recurso", Q_RETURN_ARG(QString, caminho),
+                                  Q_ARG(QString, QStringLiteral("icones/lixeira.png")));
+    const QIcon icone(caminho);
+    if (!caminho.isEmpty() && QFileInfo(caminho).isFile() && !icone.isNull()) return icone;
+    return style()->standardIcon(QStyle::SP_TrashIcon);
 }
 
 void OrcamentoPage::imprimir_orcamento() {

@@ -6,6 +6,7 @@
 #include "clinica_desktop/core/valor_combinado.h"
 #include "clinica_desktop/telas.h"
 
+#include <QIcon>
 #include <QPointer>
 #include <QString>
 
@@ -45,6 +46,8 @@ protected:
 
 private:
     QWidget* tela_resultado() const;
+    // The remove buttons' icon.
+    QIcon icone_lixeira() const;
     bool m_botoes_ligados = false;
 };
 

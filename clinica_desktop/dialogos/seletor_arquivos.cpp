@@ -66,8 +66,8 @@ SeletorArquivos::Opcoes SeletorArquivos::Opcoes::logo(const QString& pasta, QSiz
     Opcoes o;
     o.forma = Forma::Janela;
     o.nome = QStringLiteral("popup_logo");
-    o.titulo = QStringLiteral("Escolher logo (PNG/JPG até 1 MB)");
-    o.tamanho = QSize(janela.width() * 9 / 10, janela.height() * 9 / 10);
+    o.titulo = QStringLiteral("Escolher logo (PNG/JPG até 20 MB)");
+    o.tamanho = QSize(qRound(janela.width() * 0.9), qRound(janela.height() * 0.9));
     o.pasta = pasta;
     o.filtros = {QStringLiteral("*.png"), QStringLiteral("*.jpg"), QStringLiteral("*.jpeg")};
     o.texto_escolher = QStringLiteral("Escolher");
@@ -83,7 +83,7 @@ SeletorArquivos::Opcoes SeletorArquivos::Opcoes::logo(const QString& pasta, QSiz
     o.corte = Qt::ElideRight;
     o.pasta_nativa = true;
     o.pasta_selecionavel = false;
-    o.icones_reserva = false;
+    o.icones_reserva = true;
     return o;
 }
 

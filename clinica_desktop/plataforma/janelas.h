@@ -37,7 +37,8 @@ public:
     bool disponivel() const;
 
     // The first visible top-level window, in the system's enumeration order, whose owning
-    // process is `pid` (that process itself, not its children); 0 when there is none.
+    // process is `pid` (that process itself, not its children); 0 when there is none. A
+    // minimised window counts as visible, as on Windows; one on screen comes first.
     JanelaId janela_visivel_do_processo(std::int64_t pid);
     // Makes a minimised or maximised window a normal one (ShowWindow SW_RESTORE).
     void restaurar(JanelaId janela);

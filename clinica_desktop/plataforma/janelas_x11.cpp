@@ -156,6 +156,18 @@ Window topo_de(const Janelas::Dados& d, Window w) {
     return atual;
 }
 
+// True for a client window its window manager has minimised: unmapped, with WM_STATE
+// IconicState (or marked hidden). A window its program never showed, or withdrew, is not one.
+bool minimizada_em(const Janelas::Dados& d, Window cliente) {
+    constexpr long kIconicState = 3;
+    const auto estado = propriedade(d.dpy, cliente, d.wm_state, d.wm_state);
+    if (!estado.empty() && estado[0] == kIconicState) return true;
+    for (long a : propriedade(d.dpy, cliente, d.net_wm_state, XA_ATOM)) {
+        if (static_cast<Atom>(a) == d.hidden) return true;
+    }
+    return false;
+}
+
 Retangulo externo(const Janelas::Dados& d, Window topo) {
     XWindowAttributes a{};
     if (!XGetWindowAttributes(d.dpy, topo, &a)) janela_sumiu();
@@ -263,8 +275,11 @@ bool Janelas::disponivel() const { return d->dpy != nullptr; }
 JanelaId Janelas::janela_visivel_do_processo(std::int64_t pid) {
     if (!d->dpy) throw ErroJanela("Sem conexão com o servidor X");
     Armadilha armadilha(d->dpy);
-    // Root children come bottom to top; like EnumWindows, look from the top down.
+    // Root children come bottom to top; like EnumWindows, look from the top down. A window
+    // on screen wins; failing one, a minimised window of the process is taken (it counts as
+    // visible on Windows too, and `restaurar` brings it back).
     const auto topos = filhos(d->dpy, d->raiz);
+    Window minimizada = 0;
     for (auto it = topos.rbegin(); it != topos.rend(); ++it) {
         const Window cliente = cliente_em(*d, *it, 3);
         if (!cliente) continue;
@@ -273,10 +288,11 @@ JanelaId Janelas::janela_visivel_do_processo(std::int64_t pid) {
         XWindowAttributes a{};
         if (!XGetWindowAttributes(d->dpy, cliente, &a)) continue;
         // Menus and tooltips (override-redirect) are not the program's main window.
-        if (a.map_state != IsViewable || a.override_redirect) continue;
-        return static_cast<JanelaId>(cliente);
+        if (a.override_redirect) continue;
+        if (a.map_state == IsViewable) return static_cast<JanelaId>(cliente);
+        if (!minimizada && minimizada_em(*d, cliente)) minimizada = cliente;
     }
-    return 0;
+    return static_cast<JanelaId>(minimizada);
 }
 
 void Janelas::restaurar(JanelaId janela) {

@@ -18,17 +18,17 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// One child process started by this program. It is tied to this program's life: when the
-// program dies without ending it (crash, kill), the system ends it too (a parent-death
-// signal on Linux, a job object that kills on close on Windows).
+// A program started by this one, with every process it starts in turn. The whole tree is
+// tied to this program's life: when this program dies without ending it (crash, kill -9), the
+// tree is killed too (by a guard process on Linux, by a job object that kills on close on
+// Windows), and so it is when the object is destroyed.
 class Processo {
 public:
     // Starts `programa` with an argument list holding only its own path, `pasta` as working
     // directory, standard output and error sent to the null device, and no command shell.
-    // On Linux, call it from the program's main thread: the parent-death signal belongs to
-    // the thread that starts the child.
     static std::unique_ptr<Processo> iniciar(const std::string& programa, const std::string& pasta);
 
+    // Kills whatever of the tree still runs.
     ~Processo();
     Processo(const Processo&) = delete;
     Processo& operator=(const Processo&) = delete;
@@ -36,7 +36,8 @@ public:
     Pid pid() const;
     // True while the process has not ended.
     bool rodando();
-    // Kills the process at once and collects its exit. Raises when the kill is refused.
+    // Kills the process and everything it started, at once, and collects its exit. Raises
+    // when the process has already ended or the kill is refused.
     void matar();
 
     struct Dados;

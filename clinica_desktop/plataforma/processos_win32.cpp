@@ -1,6 +1,6 @@
 // Child processes on Windows: CreateProcessW inside a job object that kills its processes
-// when its last handle closes (so the child dies with the clinic program), the process tree
-// from a Toolhelp snapshot, TerminateProcess.
+// when its last handle closes (so the child and whatever it starts die with the clinic
+// program, however it ends), the process tree from a Toolhelp snapshot, TerminateProcess.
 #include "clinica_desktop/plataforma/processos.h"
 #include "clinica_desktop/plataforma/texto_win32.h"
 
@@ -107,8 +107,10 @@ std::unique_ptr<Processo> Processo::iniciar(const std::string& programa, const s
 bool Processo::rodando() { return d->processo && WaitForSingleObject(d->processo, 0) == WAIT_TIMEOUT; }
 
 void Processo::matar() {
-    if (!TerminateProcess(d->processo, 1))
-        throw ErroProcesso(erro_windows("TerminateProcess " + std::to_string(d->pid), GetLastError()));
+    if (!rodando()) throw ErroProcesso(erro_windows("TerminateJobObject " + std::to_string(d->pid), ERROR_NOT_FOUND));
+    // The job holds the calculator and everything it started, at every depth.
+    if (!TerminateJobObject(d->job, 1))
+        throw ErroProcesso(erro_windows("TerminateJobObject " + std::to_string(d->pid), GetLastError()));
     WaitForSingleObject(d->processo, 2000);
 }
 

@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QImageWriter>
 #include <gtest/gtest.h>
@@ -103,8 +104,8 @@ TEST(LogoImport, ChecksInTheirOrder) {
         {base.em(""), "Arquivo não encontrado."},
         {base.em("logo.gif"), "Formato inválido. Use PNG ou JPG."},
         {base.em("grande.gif"), "Formato inválido. Use PNG ou JPG."},
-        {exato("limite.png", 1048576), nullptr},
-        {exato("acima.png", 1048577), "Arquivo maior que 1 MB. Escolha uma imagem menor."},
+        {exato("limite.png", 20 * 1048576), nullptr},
+        {exato("acima.png", 20 * 1048576 + 1), "Arquivo maior que 20 MB. Escolha uma imagem menor."},
         {base.em("LOGO.JPG"), nullptr},
     };
     for (const Caso& c : casos) {
@@ -116,7 +117,7 @@ TEST(LogoImport, ChecksInTheirOrder) {
             EXPECT_FALSE(r.has_value()) << c.caminho.toStdString() << ": " << r.value_or("").toStdString();
         }
     }
-    // The 1 MiB file padded after its end still imports.
+    // The 20 MiB file padded after its end still imports.
     EXPECT_NO_THROW(gravar_logo(base.em("limite.png"), base.em("saida.png")));
 }
 
@@ -160,6 +161,69 @@ TEST(LogoImport, StoredAsPngRgbaUnlessTheSourceIsEightBitRgb) {
         EXPECT_GT(qRed(lido.pixel(30, 10)), 200) << nome;
         EXPECT_LT(qGreen(lido.pixel(30, 10)), 60) << nome;
     }
+}
+
+TEST(LogoImport, StoredSizeKeepsProportionsWithinTheLongestSide) {
+    struct Caso {
+        QSize original;
+        QSize esperado;
+    } casos[] = {
+        {{4000, 3000}, {600, 450}},  // a camera photo
+        {{3000, 4000}, {450, 600}},  // the same, upright
+        {{601, 601}, {600, 600}},
+        {{600, 200}, {600, 200}},  // small enough: untouched, never enlarged
+        {{60, 20}, {60, 20}},
+        {{12000, 10}, {600, 1}},  // a thin strip keeps one pixel
+        {{1999, 1000}, {600, 300}},  // 300.15 rounds down
+        {{1000, 1999}, {300, 600}},
+        {{0, 0}, {0, 0}},
+    };
+    for (const Caso& c : casos) {
+        EXPECT_EQ(tamanho_do_logo(c.original), c.esperado) << c.original.width() << "x" << c.original.height();
+    }
+}
+
+// A large photo, as a phone takes it, is stored small; a file claiming more pixels than the
+// program will decode is refused before decoding, and the old logo stays.
+TEST(LogoImport, LargePhotoStoredSmallAndHugeImageRefused) {
+    apoio::BaseTemporaria base(false);
+    QImage foto(4000, 3000, QImage::Format_RGB32);
+    foto.fill(QColor(200, 30, 30));
+    for (int y = 0; y < 3000; y += 50) {  // some detail, as a photo has
+        for (int x = 0; x < 4000; ++x) foto.setPixel(x, y, qRgb(20, 20, 220));
+    }
+    base.escrever("foto.jpg", codificar(foto, "jpg"));
+    const QString destino = base.em("dados_local/config/logo/logo.png");
+    gravar_logo(base.em("foto.jpg"), destino);
+    const QImage lido(destino);
+    EXPECT_EQ(lido.size(), QSize(600, 450));
+    EXPECT_GT(qRed(lido.pixel(300, 227)), 150);
+    EXPECT_LT(QFileInfo(destino).size(), 400 * 1024);
+
+    // A PNG header claiming 10000 x 10000 pixels (100 million) over nothing.
+    QByteArray enorme = codificar(colorida(QImage::Format_RGB32), "png");
+    const auto grande_endian = [](quint32 v) {
+        const char b[4] = {char(v >> 24), char(v >> 16), char(v >> 8), char(v)};
+        return QByteArray(b, 4);
+    };
+    enorme.replace(16, 8, grande_endian(10000) + grande_endian(10000));
+    // The header's checksum (CRC-32 of the chunk's type and data) made right again, so that
+    // only the size is wrong.
+    quint32 crc = 0xFFFFFFFFu;
+    for (char c : enorme.mid(12, 17)) {
+        crc ^= static_cast<unsigned char>(c);
+        for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    enorme.replace(29, 4, grande_endian(~crc));
+    base.escrever("enorme.png", enorme);
+    const QByteArray antigo = base.ler("dados_local/config/logo/logo.png");
+    try {
+        gravar_logo(base.em("enorme.png"), destino);
+        ADD_FAILURE() << "an image of 100 million pixels was decoded";
+    } catch (const std::exception& e) {
+        EXPECT_NE(std::string(e.what()).find("grande demais"), std::string::npos) << e.what();
+    }
+    EXPECT_EQ(base.ler("dados_local/config/logo/logo.png"), antigo);
 }
 
 TEST(LogoImport, UndecodableFilesRaiseAndLeaveTheOldLogo) {

@@ -9,6 +9,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFileSystemModel>
+#include <QIcon>
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -56,6 +57,17 @@ protected:
     QLabel* preview() { return app->w<QLabel>("configpage", "img_logo_preview"); }
     QAbstractButton* botao(const char* id) { return app->w<QAbstractButton>("configpage", id); }
     QString logo() const { return base.em("dados_local/config/logo/logo.png"); }
+    // The chosen logo is imported in the background, under a busy pointer: waits for its end.
+    void esperar_importacao() {
+        for (int i = 0; i < 500 && app->_thread_logo; ++i) apoio::esperar(10);
+        ASSERT_FALSE(app->_thread_logo) << "the logo import did not end";
+        apoio::esperar(10);
+        EXPECT_FALSE(QApplication::overrideCursor()) << "the busy pointer stayed";
+    }
+    void importar(const QString& arquivo) {
+        app->_handle_logo_selected(arquivo);
+        esperar_importacao();
+    }
 
     apoio::BaseTemporaria base;
     std::unique_ptr<MainApp> app;
@@ -119,7 +131,7 @@ TEST_F(TelaConfig, ImportReplaceAndRemoveTheLogo) {
     QImage vermelho(300, 100, QImage::Format_RGB32);
     vermelho.fill(Qt::red);
     ASSERT_TRUE(vermelho.save(base.em("LOGO.JPG"), "JPG"));
-    app->_handle_logo_selected(base.em("LOGO.JPG"));
+    importar(base.em("LOGO.JPG"));
     EXPECT_TRUE(alertas().empty());
     ASSERT_TRUE(QFileInfo::exists(logo()));
     ASSERT_FALSE(preview()->pixmap().isNull());
@@ -129,7 +141,7 @@ TEST_F(TelaConfig, ImportReplaceAndRemoveTheLogo) {
     QImage azul(100, 100, QImage::Format_RGB32);
     azul.fill(Qt::blue);
     ASSERT_TRUE(azul.save(base.em("azul.png")));
-    app->_handle_logo_selected(base.em("azul.png"));
+    importar(base.em("azul.png"));
     const QImage mostrada = preview()->pixmap().toImage();
     EXPECT_GT(qBlue(mostrada.pixel(mostrada.width() / 2, mostrada.height() / 2)), 200);
     EXPECT_EQ(mostrada.width(), mostrada.height());
@@ -164,7 +176,7 @@ TEST_F(TelaConfig, ImportReplaceAndRemoveTheLogo) {
 
 TEST_F(TelaConfig, ImportRefusalsAndFailures) {
     base.escrever("vazio.png", "");
-    base.escrever("grande.png", QByteArray(1048577, 'x'));
+    base.escrever("grande.png", QByteArray(20 * 1048576 + 1, 'x'));
     base.escrever("logo.bmp", "x");
     struct Caso {
         QString arquivo;
@@ -174,12 +186,12 @@ TEST_F(TelaConfig, ImportRefusalsAndFailures) {
     const Caso casos[] = {
         {base.em("nada.png"), "Arquivo não encontrado.", false},
         {base.em("logo.bmp"), "Formato inválido. Use PNG ou JPG.", false},
-        {base.em("grande.png"), "Arquivo maior que 1 MB. Escolha uma imagem menor.", false},
+        {base.em("grande.png"), "Arquivo maior que 20 MB. Escolha uma imagem menor.", false},
         {base.em("vazio.png"), "Não foi possível salvar o logo.\nTente outra imagem.", true},
     };
     for (const Caso& c : casos) {
         testing::internal::CaptureStdout();
-        app->_handle_logo_selected(c.arquivo);
+        importar(c.arquivo);
         const std::string log = testing::internal::GetCapturedStdout();
         const auto a = alertas();
         ASSERT_EQ(a.size(), 1u) << c.arquivo.toStdString();
@@ -249,10 +261,18 @@ TEST_F(Chooser, ListsImagesOnlyAndChoosesTheSelectedFile) {
 
     botao("btn_logo_load")->click();
     ASSERT_TRUE(popup());
-    EXPECT_EQ(popup()->windowTitle(), "Escolher logo (PNG/JPG até 1 MB)");
+    EXPECT_EQ(popup()->windowTitle(), "Escolher logo (PNG/JPG até 20 MB)");
     EXPECT_EQ(popup()->size(), app->janela()->size() * 0.9);
     EXPECT_EQ(vista()->viewMode(), QListView::IconMode);
     EXPECT_EQ(listados(), (QStringList{"B.JPG", "a.png", "c.jpeg", "sub"}));
+    // Folders and files each show an icon, also where the desktop has no icon theme.
+    {
+        auto* m = qobject_cast<QFileSystemModel*>(vista()->model());
+        for (int i = 0; i < m->rowCount(vista()->rootIndex()); ++i) {
+            const QModelIndex item = m->index(i, 0, vista()->rootIndex());
+            EXPECT_FALSE(item.data(Qt::DecorationRole).value<QIcon>().isNull()) << item.data().toString().toStdString();
+        }
+    }
     EXPECT_FALSE(escolher()->isEnabled());
     selecionar("sub");
     EXPECT_FALSE(escolher()->isEnabled());  // a folder cannot be chosen
@@ -261,6 +281,7 @@ TEST_F(Chooser, ListsImagesOnlyAndChoosesTheSelectedFile) {
     escolher()->click();
     apoio::esperar(10);
     EXPECT_FALSE(popup());
+    esperar_importacao();
     EXPECT_TRUE(QFileInfo::exists(logo()));
     EXPECT_FALSE(preview()->pixmap().isNull());
 }

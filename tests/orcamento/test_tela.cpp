@@ -379,6 +379,10 @@ TEST_F(Orcamento, TelaDeOrcamentoMostraTotaisERemoveDaLista) {
                                             QStringLiteral("Terceiro — R$ 50,50")}));
     QPushButton* segundo = resultado->findChild<QWidget*>(QStringLiteral("linha_orc_1"))->findChild<QPushButton*>();
     ASSERT_TRUE(segundo);
+    // The remove button shows the program's trash icon (56 px), not an emoji that needs a
+    // colour emoji font to draw.
+    EXPECT_TRUE(segundo->text().isEmpty()) << segundo->text().toStdString();
+    EXPECT_TRUE(segundo->icon().availableSizes().contains(QSize(56, 56)));
     segundo->click();
     apoio::esperar(20);
     EXPECT_EQ(rotulos_lista(), (QStringList{QStringLiteral("Primeiro — R$ 100,00"), QStringLiteral("Terceiro — R$ 50,50")}));

@@ -5,6 +5,8 @@
 //   nunca         never show a window; just wait
 //   sair          exit at once
 //   netos         first start a child which starts a grandchild; both wait forever
+//   foge          with netos: the grandchild leaves for a session (and process group) of
+//                 its own, as a program started to run on its own does
 //   atraso <ms>   wait this long before showing the window
 //   some <ms>     destroy the window this long after showing it, and keep running
 //   recentra <ms> this long after showing the window, put it back at its own first
@@ -23,12 +25,13 @@
 int main() {
     std::ifstream f("comportamento.txt");
     std::string palavra;
-    bool nunca = false, netos = false;
+    bool nunca = false, netos = false, foge = false;
     int atraso = 0, some = -1, recentra = -1;
     while (f >> palavra) {
         if (palavra == "nunca") nunca = true;
         if (palavra == "sair") return 0;
         if (palavra == "netos") netos = true;
+        if (palavra == "foge") foge = true;
         if (palavra == "atraso") f >> atraso;
         if (palavra == "some") f >> some;
         if (palavra == "recentra") f >> recentra;
@@ -39,6 +42,7 @@ int main() {
 
     if (netos && fork() == 0) {
         if (fork() == 0) {
+            if (foge) setsid();
             for (;;) pause();
         }
         for (;;) pause();

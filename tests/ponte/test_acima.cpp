@@ -113,6 +113,26 @@ TEST_F(Acima, AbrirCentralizadaTrazParaFrente) {
     EXPECT_TRUE(esperar_ate([&] { return janela_ativa_x11() == calculadora; }));
 }
 
+// "Abrir centralizada" on a calculator the user minimised finds its window at once and brings
+// it back on screen, in front. The search is kept short: a window it cannot see would
+// otherwise be waited for until the search gives up.
+TEST_F(Acima, AbrirCentralizadaRestauraACalculadoraMinimizada) {
+    ponte.iniciar();
+    ASSERT_TRUE(ponte.hwnd);
+    const std::uint64_t calculadora = *ponte.hwnd;
+    minimizar_x11(calculadora);
+    ASSERT_TRUE(esperar_ate([&] { return !visivel_x11(calculadora); })) << "openbox did not minimise it";
+
+    ponte.espera_maxima = std::chrono::milliseconds(1500);
+    QElapsedTimer t;
+    t.start();
+    ASSERT_NO_THROW(ponte.iniciar());
+    EXPECT_LT(t.elapsed(), 1500);
+    EXPECT_EQ(*ponte.hwnd, calculadora);
+    EXPECT_TRUE(esperar_ate([&] { return visivel_x11(calculadora); }));
+    EXPECT_TRUE(esperar_ate([&] { return janela_ativa_x11() == calculadora; }));
+}
+
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     testing::InitGoogleTest(&argc, argv);

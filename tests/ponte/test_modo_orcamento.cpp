@@ -126,7 +126,7 @@ TEST_P(ModoOrcamento, LigarDuasVezesIniciaUmaSo) {
     EXPECT_EQ(processos_do_programa(base->exe()).size(), 1);
 }
 
-TEST_P(ModoOrcamento, RedimensionarReancoraSoNaTelaDeOrcamento) {
+TEST_P(ModoOrcamento, MoverOuRedimensionarReancoraSoNaTelaDeOrcamento) {
     app->mudar_tela(QStringLiteral("orcamentopage"));
     ligar();
     conferir_calculadora({280, 0, 900, 760});
@@ -134,6 +134,11 @@ TEST_P(ModoOrcamento, RedimensionarReancoraSoNaTelaDeOrcamento) {
     conferir_calculadora({280, 0, 1640, 1040});
 
     // Without minimums: after a resize the docked calculator may be narrower than 900.
+    janela({10, 10, 1000, 640});
+    conferir_calculadora({290, 10, 720, 640});
+    // Moved without a change of size (as a window put back from maximised may report it).
+    janela({100, 60, 1000, 640});
+    conferir_calculadora({380, 60, 720, 640});
     janela({10, 10, 1000, 640});
     conferir_calculadora({290, 10, 720, 640});
 

@@ -109,20 +109,47 @@ TEST(Processos, FilhoQueTerminaSozinhoNaoRodaMais) {
 }
 
 // The program that started the calculator is killed outright (no chance to clean up): the
-// calculator must die with it. A worker thread of the parent that ended before must not
-// have taken the calculator with it.
-TEST(Processos, CalculadoraMorreComOProgramaQueAIniciou) {
-    BaseComCalculadora base("nunca", false);
-    QProcess clinica;
-    clinica.start(clinica_falsa(), {base.exe(), base.pasta_calculadora()});
-    ASSERT_TRUE(clinica.waitForStarted(5000));
-    ASSERT_TRUE(clinica.waitForReadyRead(5000));
-    const long long filho = clinica.readLine().trimmed().toLongLong();
-    ASSERT_GT(filho, 0);
-    apoio::esperar(200);
-    EXPECT_TRUE(vivo(filho)) << "o fim de uma thread do pai não pode matar a calculadora";
+// calculator and every process it started must die with it, also one that left for a process
+// group of its own. A worker thread of the parent that ended before must not have taken the
+// calculator with it.
+TEST(Processos, ArvoreDaCalculadoraMorreComOProgramaQueAIniciou) {
+    for (const char* comportamento : {"nunca", "nunca netos", "nunca netos foge"}) {
+        SCOPED_TRACE(comportamento);
+        BaseComCalculadora base(comportamento, false);
+        const int esperados = QByteArray(comportamento).contains("netos") ? 3 : 1;
+        QProcess clinica;
+        clinica.start(clinica_falsa(), {base.exe(), base.pasta_calculadora()});
+        ASSERT_TRUE(clinica.waitForStarted(5000));
+        ASSERT_TRUE(clinica.waitForReadyRead(5000));
+        const long long filho = clinica.readLine().trimmed().toLongLong();
+        ASSERT_GT(filho, 0);
+        QList<long long> arvore;
+        for (int i = 0; i < 300 && arvore.size() < esperados; ++i) {
+            apoio::esperar(10);
+            arvore = processos_do_programa(base.exe());
+        }
+        ASSERT_EQ(arvore.size(), esperados);
+        EXPECT_TRUE(arvore.contains(filho));
+        apoio::esperar(200);
+        EXPECT_TRUE(vivo(filho)) << "o fim de uma thread do pai não pode matar a calculadora";
 
-    ::kill(static_cast<pid_t>(clinica.processId()), SIGKILL);
-    clinica.waitForFinished(5000);
-    EXPECT_TRUE(esperar_fim(filho, 3000));
+        ::kill(static_cast<pid_t>(clinica.processId()), SIGKILL);
+        clinica.waitForFinished(5000);
+        for (long long pid : arvore) EXPECT_TRUE(esperar_fim(pid, 3000)) << pid;
+    }
+}
+
+// Letting go of a running calculator (the object destroyed) ends its tree, as on Windows
+// closing the job does; a calculator that ended by itself leaves nothing to end.
+TEST(Processos, DestruirEncerraAArvore) {
+    BaseComCalculadora base("nunca netos foge", false);
+    auto p = plataforma::Processo::iniciar(base.exe().toStdString(), base.pasta_calculadora().toStdString());
+    QList<long long> arvore;
+    for (int i = 0; i < 300 && arvore.size() < 3; ++i) {
+        apoio::esperar(10);
+        arvore = processos_do_programa(base.exe());
+    }
+    ASSERT_EQ(arvore.size(), 3);
+    p.reset();
+    for (long long pid : arvore) EXPECT_TRUE(esperar_fim(pid, 3000)) << pid;
 }

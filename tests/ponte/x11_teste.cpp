@@ -133,4 +133,23 @@ std::uint64_t janela_ativa_x11() {
     return v.empty() ? 0 : static_cast<std::uint64_t>(static_cast<unsigned long>(v[0]));
 }
 
+void minimizar_x11(std::uint64_t janela) {
+    Display* dpy = XOpenDisplay(nullptr);
+    if (!dpy) return;
+    XIconifyWindow(dpy, static_cast<Window>(janela), DefaultScreen(dpy));
+    XSync(dpy, False);
+    XCloseDisplay(dpy);
+}
+
+bool visivel_x11(std::uint64_t janela) {
+    Display* dpy = XOpenDisplay(nullptr);
+    if (!dpy) return false;
+    auto antigo = XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    XWindowAttributes a{};
+    const bool visivel = XGetWindowAttributes(dpy, static_cast<Window>(janela), &a) && a.map_state == IsViewable;
+    XSetErrorHandler(antigo);
+    XCloseDisplay(dpy);
+    return visivel;
+}
+
 }  // namespace ponte_teste

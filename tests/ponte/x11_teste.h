@@ -38,5 +38,9 @@ void ativar_x11(std::uint64_t janela);
 // (_NET_CLIENT_LIST_STACKING), and its active window (_NET_ACTIVE_WINDOW, 0 when none).
 QList<std::uint64_t> empilhamento_x11();
 std::uint64_t janela_ativa_x11();
+// Asks the window manager to minimise `janela` (XIconifyWindow), as its title bar's button does.
+void minimizar_x11(std::uint64_t janela);
+// True while `janela` is mapped and on screen.
+bool visivel_x11(std::uint64_t janela);
 
 }  // namespace ponte_teste

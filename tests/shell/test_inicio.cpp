@@ -3,6 +3,7 @@
 
 #include <QDate>
 #include <QLabel>
+#include <QScreen>
 #include <QStackedWidget>
 
 namespace {
@@ -19,9 +20,18 @@ TEST(Inicio, JanelaETelasDoPrimeiroInicio) {
     MainApp& app = t.iniciar();
     QWidget* janela = app.janela();
     EXPECT_EQ(janela->windowTitle(), QStringLiteral("Quelvara Desktop — Orçamento"));
-    EXPECT_EQ(janela->minimumSize(), QSize(960, 620));
-    EXPECT_EQ(janela->pos(), QPoint(100, 100));
-    EXPECT_EQ(janela->size(), QSize(1180, 760));
+    // Its own sizes, cut to what the screen shows once a frame is added (the test platform's
+    // screen is 800x600).
+    const QRect tela = janela->screen()->availableGeometry();
+    const QSize area = tela.size() - QSize(16, 40);
+    EXPECT_EQ(janela->minimumSize(), QSize(960, 620).boundedTo(area));
+    EXPECT_EQ(janela->size(), QSize(1180, 760).boundedTo(area));
+    // At (100, 100) when it fits there, else moved back until the window is whole on screen.
+    const QSize com_moldura = janela->size() + QSize(16, 40);
+    EXPECT_TRUE(tela.contains(QRect(janela->pos(), com_moldura))) << janela->pos().x() << "," << janela->pos().y();
+    if (tela.contains(QRect(QPoint(100, 100), com_moldura))) {
+        EXPECT_EQ(janela->pos(), QPoint(100, 100));
+    }
 
     ASSERT_NE(app.sm, nullptr);
     for (const QString& nome : kTelas) EXPECT_NE(app.tela(nome), nullptr) << nome.toStdString();
