@@ -63,6 +63,15 @@ QString texto_cabe(QPushButton* b, const QString& texto) {
     const int area = b->style()->subElementRect(QStyle::SE_PushButtonContents, &opt, b).width();
     const QFontMetrics fm(b->font());
     if (area <= 0 || fm.horizontalAdvance(texto) <= area) return texto;
+    // A namesake's label ("José Silva — nasc. 03/04/2011"): what tells them apart stays whole,
+    // and the name is shortened instead, while a few of its letters still fit.
+    const qsizetype traco = texto.lastIndexOf(QStringLiteral(" — "));
+    if (traco > 0) {
+        const QString resto = texto.mid(traco);
+        const int sobra = area - fm.horizontalAdvance(resto);
+        if (sobra >= fm.horizontalAdvance(QStringLiteral("Jos…")))
+            return fm.elidedText(texto.left(traco), Qt::ElideRight, sobra) + resto;
+    }
     return fm.elidedText(texto, Qt::ElideRight, area);
 }
 

@@ -324,9 +324,19 @@ TEST(AgendaTela, BuscaESelecaoDoPaciente) {
     ASSERT_TRUE(lista && abrir);
     EXPECT_FALSE(abrir->isEnabled());
 
-    // Names, not folders: a folder without a record by its title form.
+    // Names, not folders: a folder without a record by its title form. A label too long for the
+    // column is shortened in the name, never in what tells namesakes apart; it reads whole for
+    // a screen reader.
     t.app.ag_buscar_paciente(QStringLiteral("   "));
-    EXPECT_EQ(AppTeste::textos(lista),
+    QStringList inteiros;
+    for (QPushButton* b : AppTeste::filhos(lista)) {
+        inteiros << b->accessibleName();
+        if (b->accessibleName().contains(QStringLiteral(" — "))) {
+            EXPECT_TRUE(b->text().endsWith(b->accessibleName().mid(b->accessibleName().indexOf(QStringLiteral(" — ")))))
+                << b->text().toStdString();
+        }
+    }
+    EXPECT_EQ(inteiros,
               (QStringList{QStringLiteral("Bruno"), QStringLiteral("Carla"), QStringLiteral("Jose Maria"),
                            QStringLiteral("José Silva — nasc. 01/02/1990"), QStringLiteral("José Silva — nasc. 03/04/2011"),
                            QStringLiteral("Maria Jose Santos")}));
