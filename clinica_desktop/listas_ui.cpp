@@ -64,12 +64,12 @@ QString texto_cabe(QPushButton* b, const QString& texto) {
     const QFontMetrics fm(b->font());
     if (area <= 0 || fm.horizontalAdvance(texto) <= area) return texto;
     // A namesake's label ("José Silva — nasc. 03/04/2011"): what tells them apart stays whole,
-    // and the name is shortened instead, while a few of its letters still fit.
+    // and the name is shortened instead, down to its first letter.
     const qsizetype traco = texto.lastIndexOf(QStringLiteral(" — "));
     if (traco > 0) {
         const QString resto = texto.mid(traco);
         const int sobra = area - fm.horizontalAdvance(resto);
-        if (sobra >= fm.horizontalAdvance(QStringLiteral("Jos…")))
+        if (sobra >= fm.horizontalAdvance(QStringLiteral("J…")))
             return fm.elidedText(texto.left(traco), Qt::ElideRight, sobra) + resto;
     }
     return fm.elidedText(texto, Qt::ElideRight, area);

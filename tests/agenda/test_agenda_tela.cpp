@@ -323,6 +323,9 @@ TEST(AgendaTela, BuscaESelecaoDoPaciente) {
     QWidget* abrir = t.wid("ag_btn_abrir");
     ASSERT_TRUE(lista && abrir);
     EXPECT_FALSE(abrir->isEnabled());
+    t.app.janela()->showNormal();
+    t.app.janela()->resize(1180, 1000);
+    apoio::esperar(50);
 
     // Names, not folders: a folder without a record by its title form. A label too long for the
     // column is shortened in the name, never in what tells namesakes apart; it reads whole for
