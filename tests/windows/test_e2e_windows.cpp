@@ -116,7 +116,7 @@ void paciente_odontograma_pdfs_e_calculadora(e2e::Programa& p, const QString& ra
     ASSERT_EQ(app.tela_atual(), QStringLiteral("fichapage"));
     const QString ficha = QStringLiteral("fichapage");
     p.digitar(ficha, QStringLiteral("inp_nome"), QStringLiteral("João Conceição"));
-    p.digitar(ficha, QStringLiteral("inp_cpf"), QStringLiteral("123.456.789-00"));
+    p.digitar(ficha, QStringLiteral("inp_cpf"), QStringLiteral("529.982.247-25"));
     p.digitar(ficha, QStringLiteral("inp_telefone"), QStringLiteral("(11) 98888-1111"));
     p.digitar(ficha, QStringLiteral("inp_nascimento"), QStringLiteral("01/02/1990"));
     p.capturar(QStringLiteral("01_ficha"));
