@@ -48,6 +48,9 @@ class Indice;
 namespace storage {
 struct CamposFicha;
 }
+namespace copia {
+struct CopiaRestaurada;
+}
 
 namespace comum::telas {
 class Tela;
@@ -167,6 +170,8 @@ public:
     void fazer_copia_seguranca();
     // Unpacks the archive beside the data folder and, once confirmed, switches to it.
     void restaurar_copia(const QString& arquivo_zip);
+    // The question after a restore: switch to the unpacked copy `destino`, or remove it.
+    void _perguntar_restauracao(const copia::CopiaRestaurada& restaurada, const QString& dados, const QString& destino);
     // The first start of a day with a backup folder set makes one copy, in the background.
     void _copia_automatica();
     // Restarts the program (on a new data folder); tests replace it.

@@ -179,8 +179,10 @@ struct EstadoCopiaManual {
 // copy ends.
 class ProgressoCopia : public QDialog {
 public:
-    ProgressoCopia(QWidget* janela, std::shared_ptr<EstadoCopiaManual> estado)
-        : QDialog(janela, Qt::Dialog | Qt::FramelessWindowHint), m_estado(std::move(estado)) {
+    // `titulo` over "`verbo` 3.120 de 14.413 arquivos…".
+    ProgressoCopia(QWidget* janela, std::shared_ptr<EstadoCopiaManual> estado, const QString& titulo_janela,
+                   const QString& verbo)
+        : QDialog(janela, Qt::Dialog | Qt::FramelessWindowHint), m_estado(std::move(estado)), m_verbo(verbo) {
         setObjectName(QStringLiteral("popup_progresso_copia"));
         setWindowModality(Qt::WindowModal);
         setAttribute(Qt::WA_DeleteOnClose);
@@ -188,13 +190,13 @@ public:
         auto* caixa = new QVBoxLayout(this);
         caixa->setContentsMargins(0, 0, 0, 0);
         caixa->setSpacing(0);
-        auto* titulo = new QLabel(kTituloCopia, this);
+        auto* titulo = new QLabel(titulo_janela, this);
         titulo->setObjectName(QStringLiteral("popup_titulo"));
         auto* conteudo = new QWidget(this);
         auto* interna = new QVBoxLayout(conteudo);
         interna->setContentsMargins(24, 18, 24, 18);
         interna->setSpacing(14);
-        m_texto = new QLabel(QStringLiteral("Preparando a cópia…"), conteudo);
+        m_texto = new QLabel(QStringLiteral("Preparando…"), conteudo);
         m_texto->setObjectName(QStringLiteral("copia_progresso_texto"));
         m_texto->setAlignment(Qt::AlignCenter);
         m_texto->setMinimumWidth(340);
@@ -239,9 +241,10 @@ private:
         const int total = m_estado->total;
         if (m_estado->parar || total < 0) return;
         const QLocale br(QLocale::Portuguese, QLocale::Brazil);
-        m_texto->setText(QStringLiteral("Copiando %1 de %2 arquivos…").arg(br.toString(m_estado->feitos.load()), br.toString(total)));
+        m_texto->setText(QStringLiteral("%1 %2 de %3 arquivos…").arg(m_verbo, br.toString(m_estado->feitos.load()), br.toString(total)));
     }
     std::shared_ptr<EstadoCopiaManual> m_estado;
+    QString m_verbo;
     QLabel* m_texto = nullptr;
     QPushButton* m_cancelar = nullptr;
     bool m_fim = false;
@@ -272,7 +275,7 @@ void MainApp::fazer_copia_seguranca() {
     const QString dados = storage::raiz_dados(m_base).caminho;
     auto estado = std::make_shared<EstadoCopiaManual>();
     _copia_parar = std::shared_ptr<std::atomic<bool>>(estado, &estado->parar);
-    QPointer<ProgressoCopia> progresso = new ProgressoCopia(m_janela, estado);
+    QPointer<ProgressoCopia> progresso = new ProgressoCopia(m_janela, estado, kTituloCopia, QStringLiteral("Copiando"));
     auto resultado = std::make_shared<ResultadoCopia>();
     auto acompanhar = std::make_shared<copia::Acompanhamento>();
     acompanhar->cancelar = &estado->parar;
@@ -338,17 +341,66 @@ void MainApp::fazer_copia_seguranca() {
 
 void MainApp::restaurar_copia(const QString& arquivo_zip) {
     if (arquivo_zip.isEmpty()) return;
-    const QString dados = storage::raiz_dados(m_base).caminho;
-    const QString destino = copia::pasta_para_restaurar(dados);
-    copia::CopiaRestaurada restaurada;
-    try {
-        const CursorOcupado cursor;
-        restaurada = copia::restaurar_copia(arquivo_zip, destino);
-    } catch (const std::exception& e) {
-        comum::log_linha(QStringLiteral("[COPIA] Cópia não restaurada: %1").arg(QString::fromUtf8(e.what())));
-        _alert(QStringLiteral("Restaurar cópia"), erro_de_copia(e));
+    if (_thread_copia) {
+        _alert(QStringLiteral("Restaurar cópia"), QStringLiteral("Uma cópia de segurança está sendo feita. Aguarde ela terminar."));
         return;
     }
+    const QString dados = storage::raiz_dados(m_base).caminho;
+    const QString destino = copia::pasta_para_restaurar(dados);
+    // Unpacked on a thread of its own under a progress line, as the backup is written; the
+    // question comes once the copy lies whole beside the data folder.
+    auto estado = std::make_shared<EstadoCopiaManual>();
+    _copia_parar = std::shared_ptr<std::atomic<bool>>(estado, &estado->parar);
+    QPointer<ProgressoCopia> progresso =
+        new ProgressoCopia(m_janela, estado, QStringLiteral("Restaurar cópia"), QStringLiteral("Restaurando"));
+    auto acompanhar = std::make_shared<copia::Acompanhamento>();
+    acompanhar->cancelar = &estado->parar;
+    acompanhar->progresso = [estado](int feitos, int total) {
+        estado->feitos = feitos;
+        estado->total = total;
+    };
+    struct Resultado {
+        copia::CopiaRestaurada restaurada;
+        bool ok = false, cancelada = false;
+        QString mensagem, detalhe;
+    };
+    auto resultado = std::make_shared<Resultado>();
+    QThread* t = QThread::create([arquivo_zip, destino, resultado, acompanhar, estado] {
+        try {
+            resultado->restaurada = copia::restaurar_copia(arquivo_zip, destino, acompanhar.get());
+            resultado->ok = true;
+        } catch (const copia::CopiaCancelada&) {
+            resultado->cancelada = true;
+        } catch (const std::exception& e) {
+            resultado->mensagem = erro_de_copia(e);
+            resultado->detalhe = QString::fromUtf8(e.what());
+        }
+    });
+    connect(t, &QThread::finished, this, [this, resultado, progresso, dados, destino] {
+        if (progresso) progresso->terminar();
+        _copia_parar.reset();
+        if (resultado->cancelada) {
+            comum::log_linha(QStringLiteral("[COPIA] Restauração cancelada pelo usuário"));
+            _alert(QStringLiteral("Restaurar cópia"), QStringLiteral("A restauração foi cancelada; nada foi alterado."));
+            return;
+        }
+        if (!resultado->ok) {
+            comum::log_linha(QStringLiteral("[COPIA] Cópia não restaurada: %1").arg(resultado->detalhe));
+            _alert(QStringLiteral("Restaurar cópia"), resultado->mensagem);
+            return;
+        }
+        _perguntar_restauracao(resultado->restaurada, dados, destino);
+    });
+    connect(t, &QThread::finished, t, &QObject::deleteLater);
+    _thread_copia = t;
+    progresso->adjustSize();
+    if (m_janela) progresso->move(m_janela->geometry().center() - progresso->rect().center());
+    progresso->show();
+    t->start();
+}
+
+void MainApp::_perguntar_restauracao(const copia::CopiaRestaurada& restaurada, const QString& dados,
+                                     const QString& destino) {
     comum::log_linha(QStringLiteral("[COPIA] Cópia restaurada em %1 (%2 arquivos%3)")
                          .arg(nativo(destino))
                          .arg(restaurada.arquivos)

@@ -490,7 +490,7 @@ bool eh_link(zip_t* z, zip_uint64_t i) {
 
 }  // namespace
 
-CopiaRestaurada restaurar_copia(const QString& arquivo_zip, const QString& destino) {
+CopiaRestaurada restaurar_copia(const QString& arquivo_zip, const QString& destino, const Acompanhamento* acompanhar) {
     if (!QFileInfo(arquivo_zip).isFile())
         throw ErroCopia(QStringLiteral("Arquivo não encontrado."), QStringLiteral("cópia inexistente: %1").arg(arquivo_zip));
     if (QFileInfo::exists(destino))
@@ -596,7 +596,13 @@ CopiaRestaurada restaurar_copia(const QString& arquivo_zip, const QString& desti
     CopiaRestaurada feita;
     QStringList escritos_todos;
     QByteArray bloco(1 << 16, '\0');
+    int arquivos_total = 0;
+    for (const Entrada& e : entradas) arquivos_total += e.pasta ? 0 : 1;
+    int arquivos_feitos = 0;
     for (const Entrada& e : entradas) {
+        if (acompanhar && acompanhar->cancelar && acompanhar->cancelar->load())
+            throw CopiaCancelada(desfazer(kCorrompida, QStringLiteral("cancelada")));
+        if (acompanhar && acompanhar->progresso && !e.pasta) acompanhar->progresso(arquivos_feitos++, arquivos_total);
         const QString alvo = QDir::cleanPath(raiz + u'/' + e.rel);
         if (!alvo.startsWith(raiz + u'/'))
             throw desfazer(kEstranha, QStringLiteral("entrada fora da pasta: %1").arg(e.rel));

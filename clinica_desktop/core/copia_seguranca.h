@@ -116,6 +116,9 @@ QString pasta_para_restaurar(const QString& pasta_dados, const QDateTime& moment
 // archive not made by this program, an unsafe entry, or too little free space. An archive that
 // would expand beyond reason (an entry compressed more than kRazaoMaximaEntrada times, or one
 // that yields more bytes than it declares) is refused the same way, before or while unpacking.
-CopiaRestaurada restaurar_copia(const QString& arquivo_zip, const QString& destino);
+// With `acompanhar`, the files written so far are reported and `*cancelar` stops the restore
+// (CopiaCancelada, nothing left behind), as for criar_copia.
+CopiaRestaurada restaurar_copia(const QString& arquivo_zip, const QString& destino,
+                                const Acompanhamento* acompanhar = nullptr);
 
 }  // namespace copia

@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <atomic>
 #include <gtest/gtest.h>
 #include <map>
 #include <zip.h>
@@ -158,6 +159,42 @@ QString montar_zip(const QString& caminho, const std::vector<std::pair<std::stri
     if (marca) adicionar("copia_clinica.json", marca);
     EXPECT_EQ(zip_close(z), 0);
     return caminho;
+}
+
+// The progress of a backup and of a restore counts up to the files, and a stop asked for
+// (the user's "Cancelar") leaves nothing: no archive, no partial folder.
+TEST(Copia, ProgressoECancelamento) {
+    Pastas p;
+    preencher(p.dados);
+    std::atomic<bool> parar{false};
+    int ultimo = -1, total = -1;
+    bool em_ordem = true;
+    copia::Acompanhamento acompanhar;
+    acompanhar.cancelar = &parar;
+    acompanhar.progresso = [&](int feitos, int de) {
+        em_ordem = em_ordem && feitos >= ultimo && feitos <= de;
+        ultimo = feitos;
+        total = de;
+    };
+    const copia::CopiaFeita feita = copia::criar_copia(p.dados, p.copias, QDateTime::currentDateTime(), &acompanhar);
+    EXPECT_TRUE(em_ordem);
+    EXPECT_EQ(total, feita.arquivos);
+
+    ultimo = -1;
+    const QString destino = copia::pasta_para_restaurar(p.dados);
+    EXPECT_EQ(copia::restaurar_copia(feita.arquivo, destino, &acompanhar).arquivos, feita.arquivos);
+    EXPECT_TRUE(em_ordem);
+    EXPECT_EQ(total, feita.arquivos);
+
+    parar = true;
+    const QStringList antes = QDir(p.copias).entryList(QDir::Files | QDir::Hidden);
+    EXPECT_THROW(copia::criar_copia(p.dados, p.copias, QDateTime::currentDateTime().addSecs(5), &acompanhar),
+                 copia::CopiaCancelada);
+    EXPECT_EQ(QDir(p.copias).entryList(QDir::Files | QDir::Hidden), antes);
+    const QString outro = copia::pasta_para_restaurar(p.dados, QDateTime::currentDateTime().addSecs(60));
+    EXPECT_THROW(copia::restaurar_copia(feita.arquivo, outro, &acompanhar), copia::CopiaCancelada);
+    EXPECT_FALSE(QFileInfo::exists(outro));
+    EXPECT_FALSE(QFileInfo::exists(outro + QStringLiteral(".parcial")));
 }
 
 TEST(Copia, ArquivosHostisOuDanificadosSaoRecusados) {

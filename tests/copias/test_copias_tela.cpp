@@ -33,6 +33,12 @@ QWidget* janela_aberta(const char* nome) {
     return nullptr;
 }
 
+// A restore (or a backup) runs on its own thread under its progress line: waits for its end.
+void esperar_fim_da_copia() {
+    ASSERT_TRUE(QTest::qWaitFor([] { return !janela_aberta("popup_progresso_copia"); }, 20000));
+    apoio::esperar(5);
+}
+
 void clicar(MainApp& app, const QString& tela, const QString& id) {
     auto* b = app.w<QAbstractButton>(tela, id);
     ASSERT_TRUE(b) << id.toStdString();
@@ -154,6 +160,7 @@ TEST(TelasCopias, CopiaERestauracaoNasConfiguracoes) {
     // Restore, declined: the unpacked folder goes away again.
     const QString dados = t.base.em(QStringLiteral("dados_local"));
     t.app.restaurar_copia(copias[0]);
+    esperar_fim_da_copia();
     EXPECT_TRUE(pergunta.contains(QStringLiteral("Passar a usar a cópia neste computador?"))) << pergunta.toStdString();
     EXPECT_TRUE(pergunta.contains(QStringLiteral("Ela foi feita destes mesmos dados."))) << pergunta.toStdString();
     EXPECT_FALSE(pergunta.contains(t.base.caminho())) << pergunta.toStdString();
@@ -163,6 +170,7 @@ TEST(TelasCopias, CopiaERestauracaoNasConfiguracoes) {
     // Restore, accepted: the restored folder becomes this computer's data folder.
     resposta = true;
     t.app.restaurar_copia(copias[0]);
+    esperar_fim_da_copia();
     const QStringList restauradas = QDir(t.base.caminho()).entryList({QStringLiteral("dados_local_restaurada_*")}, QDir::Dirs);
     ASSERT_EQ(restauradas.size(), 1);
     const QString nova = t.base.em(restauradas[0]);
@@ -177,6 +185,7 @@ TEST(TelasCopias, CopiaERestauracaoNasConfiguracoes) {
     // A foreign archive: a message, nothing unpacked.
     t.base.escrever(QStringLiteral("outro.zip"), "não é zip");
     t.app.restaurar_copia(t.base.em(QStringLiteral("outro.zip")));
+    esperar_fim_da_copia();
     capturar(t.app, "06_config_copia_recusada");
     const QStringList recusa = t.alertas();
     ASSERT_EQ(recusa.size(), 1);
