@@ -347,7 +347,11 @@ CopiaFeita criar_copia(const QString& pasta_dados, const QString& pasta_destino,
                 zl().zip_register_cancel_callback_with_state(zip.get(), ao_perguntar_se_para, nullptr, &estado);
         }
         const auto cancelada = [acompanhar] { return acompanhar && acompanhar->cancelar && acompanhar->cancelar->load(); };
-        if (cancelada()) throw CopiaCancelada(falha(QStringLiteral("cancelada")));
+        if (cancelada()) {
+            // Closed first: Windows removes no file a handle still holds.
+            zip.reset();
+            throw CopiaCancelada(falha(QStringLiteral("cancelada")));
+        }
         if (zl().zip_close(zip.get()) != 0) {
             if (cancelada()) {
                 zip.reset();
