@@ -596,8 +596,9 @@ private:
     void _preencher_pasta_dados();
     // The agenda's index of appointments, made at its first use.
     std::unique_ptr<indice_agenda::Indice> _ag_indice;
-    // How many patients share each name, as of the index's last look.
-    const QHash<QString, int>& _contagem_nomes();
+    // How many patients share each name, as of the index's last look (`atualizar`: bring the
+    // index up to date first).
+    const QHash<QString, int>& _contagem_nomes(bool atualizar = true);
     QHash<QString, int> _contagem_nomes_cache;
     bool _contagem_nomes_pronta = false;
     bool _ag_marcas_pendentes = false;

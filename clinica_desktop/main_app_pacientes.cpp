@@ -23,7 +23,10 @@ cadastros::PacienteLista paciente_do_indice(const indice_agenda::Indice& indice,
 
 }  // namespace
 
-const QHash<QString, int>& MainApp::_contagem_nomes() {
+const QHash<QString, int>& MainApp::_contagem_nomes(bool atualizar) {
+    // One label (a click in a list) takes the counts as the last list made them: bringing the
+    // index up to date looks at every record, which a list does once for all its labels.
+    if (!atualizar && _contagem_nomes_pronta) return _contagem_nomes_cache;
     bool mudou = false;
     const indice_agenda::Indice& indice = _ag_indice_atualizado(&mudou);
     if (mudou || !_contagem_nomes_pronta) {
@@ -57,7 +60,7 @@ QString MainApp::_rotulo_paciente(const QString& pasta) {
         p.nascimento = core::so_texto_json(lida.dados, "nascimento").trimmed();
         p.cpf = core::so_texto_json(lida.dados, "cpf").trimmed();
     }
-    QHash<QString, int> contagem = _contagem_nomes();
+    QHash<QString, int> contagem = _contagem_nomes(false);
     // The record may have changed since the index read it: count it under its name now.
     const QString chave = cadastros::nome_comparavel(cadastros::nome_mostrado(p));
     if (const auto* r = _ag_indice->registro(pasta)) {
