@@ -15,6 +15,7 @@
 #include "clinica_desktop/dialogos/dialogo_escolha.h"
 #include "clinica_desktop/dialogos/dialogo_remarcar.h"
 #include "clinica_desktop/main_app.h"
+#include "clinica_desktop/main_app_apoio.h"
 #include "clinica_desktop/listas_ui.h"
 #include "comum/layouts.h"
 #include "comum/ligador.h"
@@ -77,21 +78,6 @@ private:
     MainApp* m_app;
 };
 
-// Runs a function when the agenda screen comes into view.
-class FiltroExibicao : public QObject {
-public:
-    FiltroExibicao(QObject* dono, std::function<void()> f) : QObject(dono), m_f(std::move(f)) {}
-
-protected:
-    bool eventFilter(QObject* obj, QEvent* ev) override {
-        if (ev->type() == QEvent::Show && obj == parent()) m_f();
-        return QObject::eventFilter(obj, ev);
-    }
-
-private:
-    std::function<void()> m_f;
-};
-
 QString contagem_texto(int n) {
     return n == 1 ? QStringLiteral("1 agendamento") : QStringLiteral("%1 agendamentos").arg(n);
 }
@@ -151,7 +137,7 @@ void MainApp::_ag_setup() {
     // The month's marks and the day list follow the records each time the screen is shown
     // (another computer or the patient form may have changed them meanwhile).
     if (QWidget* pagina = tela(kTelaAgenda)) {
-        pagina->installEventFilter(new FiltroExibicao(pagina, [this] {
+        pagina->installEventFilter(new main_app_apoio::AoMostrar(pagina, [this] {
             _ag_adotar_paciente();
             _ag_indice_atualizado();
             _ag_render_marcas(false);

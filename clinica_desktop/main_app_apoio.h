@@ -2,8 +2,12 @@
 // Small helpers shared by the main window's source files.
 
 #include <QApplication>
+#include <QEvent>
+#include <QObject>
 #include <QString>
 #include <exception>
+#include <functional>
+#include <utility>
 
 namespace main_app_apoio {
 
@@ -16,6 +20,22 @@ struct CursorOcupado {
     ~CursorOcupado() { QApplication::restoreOverrideCursor(); }
     CursorOcupado(const CursorOcupado&) = delete;
     CursorOcupado& operator=(const CursorOcupado&) = delete;
+};
+
+// Runs a function each time the widget it is installed on (its parent) comes into view:
+//     pagina->installEventFilter(new main_app_apoio::AoMostrar(pagina, [this] { ... }));
+class AoMostrar : public QObject {
+public:
+    AoMostrar(QObject* dono, std::function<void()> f) : QObject(dono), m_f(std::move(f)) {}
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* ev) override {
+        if (ev->type() == QEvent::Show && obj == parent()) m_f();
+        return QObject::eventFilter(obj, ev);
+    }
+
+private:
+    std::function<void()> m_f;
 };
 
 }  // namespace main_app_apoio

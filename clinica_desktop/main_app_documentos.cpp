@@ -61,21 +61,6 @@ QString paciente_do_orcamento(const QString& base, const QString& ativo) {
     return QFileInfo(storage::caminho_dados(base, {QStringLiteral("pacientes"), slug})).isDir() ? slug : QString();
 }
 
-// Runs a function each time a widget comes into view.
-class AoExibirOrcamento : public QObject {
-public:
-    AoExibirOrcamento(QObject* dono, std::function<void()> f) : QObject(dono), m_f(std::move(f)) {}
-
-protected:
-    bool eventFilter(QObject* obj, QEvent* ev) override {
-        if (ev->type() == QEvent::Show && obj == parent()) m_f();
-        return QObject::eventFilter(obj, ev);
-    }
-
-private:
-    std::function<void()> m_f;
-};
-
 const QString kTelaOrcamento = QStringLiteral("orcamentopage");
 
 }  // namespace
@@ -84,7 +69,7 @@ void MainApp::_orc_ligar_paciente() {
     QWidget* pagina = tela(kTelaOrcamento);
     if (!pagina) return;
     // The patient may have been chosen on the chart since the screen was last seen.
-    pagina->installEventFilter(new AoExibirOrcamento(pagina, [this] { _orc_mostrar_paciente(); }));
+    pagina->installEventFilter(new main_app_apoio::AoMostrar(pagina, [this] { _orc_mostrar_paciente(); }));
     _orc_mostrar_paciente();
 }
 

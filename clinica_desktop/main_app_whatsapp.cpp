@@ -11,6 +11,7 @@
 #include "clinica_desktop/core/storage_ficha.h"
 #include "clinica_desktop/core/telefone_br.h"
 #include "clinica_desktop/main_app.h"
+#include "clinica_desktop/main_app_apoio.h"
 #include "comum/log.h"
 
 #include <QAbstractButton>
@@ -80,21 +81,6 @@ public:
         s.setHeight(std::max(s.height(), 36));
         return s;
     }
-};
-
-// Runs a function each time a screen comes into view.
-class AoMostrar : public QObject {
-public:
-    AoMostrar(QObject* dono, std::function<void()> f) : QObject(dono), m_f(std::move(f)) {}
-
-protected:
-    bool eventFilter(QObject* obj, QEvent* ev) override {
-        if (ev->type() == QEvent::Show && obj == parent()) m_f();
-        return QObject::eventFilter(obj, ev);
-    }
-
-private:
-    std::function<void()> m_f;
 };
 
 QString resumo_mes(const QDate& hoje, int total, int de_hoje) {
@@ -182,7 +168,7 @@ void MainApp::_aniv_setup() {
     connect(tabela, &QTableWidget::activated, this, [this](const QModelIndex& i) {
         if (i.isValid() && i.column() != kColAcao) aniv_enviar_parabens(i.row());
     });
-    pagina->installEventFilter(new AoMostrar(pagina, [this] { aniv_atualizar(); }));
+    pagina->installEventFilter(new main_app_apoio::AoMostrar(pagina, [this] { aniv_atualizar(); }));
     if (pagina->isVisible()) aniv_atualizar();
 }
 
