@@ -184,7 +184,10 @@ public:
 
     // -- reports
     // The treatment history of a patient as a PDF; its path, or empty on failure (reported).
-    QString gerar_ficha_pdf(const QString& paciente_slug = {}, const QString& json_especifico = {});
+    // `sem_logo`, when given, is set when the stored logo could not be decoded and the PDF
+    // went without it.
+    QString gerar_ficha_pdf(const QString& paciente_slug = {}, const QString& json_especifico = {},
+                            bool* sem_logo = nullptr);
     void _acao_imprimir_ficha(const QString& paciente_slug = {});
     void _acao_enviar_email_ficha(const QString& paciente_slug = {});
     void _acao_enviar_whatsapp_ficha(const QString& paciente_slug = {});
@@ -192,6 +195,8 @@ public:
     // logged ("[POPUP] Falha ao abrir arquivo: ...") and not raised, and the user is told
     // where the file is.
     void abrir_arquivo_sistema(const QString& path);
+    // Shows `aviso` (when not empty) and runs `seguir` once it is closed; else runs it now.
+    void _avisar_e_seguir(const QString& titulo, const QString& aviso, const std::function<void()>& seguir);
 
     // -- the system's opener (files and folders)
     // Command that stands in for the system's opener (tests: a script that notes its
@@ -549,9 +554,8 @@ private:
     // again each time the screen comes into view; `_orc_ligar_paciente` hooks it to the screen.
     void _orc_ligar_paciente();
     void _orc_mostrar_paciente();
-    // Opens the finished document; when the settings lack the dentist's name or CRO
-    // (`faltas`), tells so first and opens it once the message is closed.
-    void _doc_entregar(const QString& titulo, const QString& pdf, const QStringList& faltas);
+    // Opens a document just made, after the message of what it went without (when any).
+    void _doc_entregar(const QString& titulo, const QString& pdf, const QString& aviso);
     // -- budget and calculator bridge
     // The docked rectangle right of the side menu, over the rest of the window (no minimums),
     // in the screen's physical pixels, as the window system places the calculator.

@@ -14,6 +14,13 @@ namespace main_app_apoio {
 // An exception's text, for the log and for messages.
 inline QString erro_de(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
+// What the user reads when the stored logo could not be decoded and a PDF went without it.
+inline QString aviso_logo_ilegivel() {
+    return QStringLiteral(
+        "O logo da clínica não pôde ser lido e ficou de fora do documento.\n"
+        "Escolha o logo de novo em Configurações.");
+}
+
 // A busy cursor for the length of a synchronous step (it blocks the window for that time).
 struct CursorOcupado {
     CursorOcupado() { QApplication::setOverrideCursor(Qt::WaitCursor); }

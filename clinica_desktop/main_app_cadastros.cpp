@@ -3,6 +3,7 @@
 
 #include "clinica_desktop/cadastros.h"
 #include "clinica_desktop/core/export_pdf.h"
+#include "clinica_desktop/core/ficha_pdf.h"
 #include "clinica_desktop/core/indice_agenda.h"
 #include "clinica_desktop/core/storage.h"
 #include "clinica_desktop/core/storage_ficha.h"
@@ -215,16 +216,18 @@ void MainApp::_cad_exportar_pdf_from_json(const QString& json_path) {
         }
 
         if (_cad_antes_do_pdf) _cad_antes_do_pdf(png);
-        const QString logo = storage::caminho_dados(
-            m_base, {QStringLiteral("config"), QStringLiteral("logo"), QStringLiteral("logo.png")});
+        const ficha_pdf::DadosClinica clinica = ficha_pdf::dados_da_clinica(m_base);
         const core::Json marcacoes = registro.contains("marcacoes") ? registro["marcacoes"] : core::Json::array();
         const QString pdf = export_pdf::exportar_ficha_pdf(titulo, png, marcacoes, pasta.absolutePath(),
-                                                           QFileInfo(logo).isFile() ? logo : QString());
+                                                           clinica.logo_path.value_or(QString()));
         // The PDF is written: when it cannot be opened, the user is told where it is rather
         // than that the visit could not be opened.
-        _abrir_com_sistema(pdf, [this, json_path, pdf, titulo_popup](const QString& erro, bool iniciou) {
-            comum::log_linha(QStringLiteral("[CAD] Falha ao exportar PDF a partir de %1: %2").arg(json_path, erro));
-            _avisar_arquivo_nao_aberto(titulo_popup, pdf, iniciou);
+        const QString aviso = clinica.logo_ilegivel ? main_app_apoio::aviso_logo_ilegivel() : QString();
+        _avisar_e_seguir(titulo_popup, aviso, [this, json_path, pdf, titulo_popup] {
+            _abrir_com_sistema(pdf, [this, json_path, pdf, titulo_popup](const QString& erro, bool iniciou) {
+                comum::log_linha(QStringLiteral("[CAD] Falha ao exportar PDF a partir de %1: %2").arg(json_path, erro));
+                _avisar_arquivo_nao_aberto(titulo_popup, pdf, iniciou);
+            });
         });
     } catch (const std::exception& e) {
         comum::log_linha(

@@ -41,16 +41,25 @@ bool existe_ficha(const QString& base, const QString& slug) {
            QFileInfo::exists(storage::caminho_dados(base, {QStringLiteral("pacientes"), slug, QStringLiteral("ficha.json")}));
 }
 
-// What the settings lack for the signature, as the message says it.
+// What the settings lack for the signature, as the message says it; empty when nothing.
 QString aviso_de_faltas(const QStringList& faltas) {
     const bool nome = faltas.contains(QStringLiteral("o nome do dentista"));
     const bool cro = faltas.contains(QStringLiteral("o CRO"));
+    if (!nome && !cro) return {};
     const QString falta = nome && cro ? QStringLiteral("faltam o nome e o CRO do dentista")
                           : nome      ? QStringLiteral("falta o nome do dentista")
                                       : QStringLiteral("falta o CRO do dentista");
     return QStringLiteral("O documento foi gerado, mas %1 para a assinatura.\n"
                           "Preencha em Configurações para que %2 nos próximos documentos.")
         .arg(falta, nome && cro ? QStringLiteral("saiam") : QStringLiteral("saia"));
+}
+
+// Everything a document went without: the signature's lacks, then the logo.
+QString aviso_do_documento(const ficha_pdf::DadosClinica& clinica) {
+    QStringList partes;
+    if (const QString f = aviso_de_faltas(documentos_pdf::faltas_do_dentista(clinica)); !f.isEmpty()) partes << f;
+    if (clinica.logo_ilegivel) partes << main_app_apoio::aviso_logo_ilegivel();
+    return partes.join(QStringLiteral("\n\n"));
 }
 
 // The budget's patient: paciente_ativo when that patient's folder is there, else none (a
@@ -115,24 +124,27 @@ QString MainApp::_doc_paciente(const QString& origem, const QString& titulo) {
     return slug;
 }
 
-void MainApp::_doc_entregar(const QString& titulo, const QString& pdf, const QStringList& faltas) {
-    auto abrir = [this, titulo, pdf] {
+void MainApp::_doc_entregar(const QString& titulo, const QString& pdf, const QString& aviso) {
+    _avisar_e_seguir(titulo, aviso, [this, titulo, pdf] {
         _abrir_com_sistema(pdf, [this, titulo, pdf](const QString& erro, bool iniciou) {
             comum::log_linha(QStringLiteral("[POPUP] Falha ao abrir arquivo: %1").arg(erro));
             _avisar_arquivo_nao_aberto(titulo, pdf, iniciou);
         });
-    };
-    if (faltas.isEmpty()) {
-        abrir();
+    });
+}
+
+void MainApp::_avisar_e_seguir(const QString& titulo, const QString& aviso, const std::function<void()>& seguir) {
+    if (aviso.isEmpty()) {
+        seguir();
         return;
     }
-    // The document is made without what the settings lack; the user reads why before the
-    // viewer comes up (it would take the focus, and the message with it).
-    QWidget* aviso = _alert(titulo, aviso_de_faltas(faltas));
-    if (aviso)
-        connect(aviso, &QObject::destroyed, this, abrir);
+    // The document is made without what is missing; the user reads why before the viewer
+    // comes up (it would take the focus, and the message with it).
+    QWidget* janela = _alert(titulo, aviso);
+    if (janela)
+        connect(janela, &QObject::destroyed, this, seguir);
     else
-        abrir();
+        seguir();
 }
 
 void MainApp::gerar_orcamento_pdf() {
@@ -171,7 +183,7 @@ void MainApp::gerar_orcamento_pdf() {
         return;
     }
     comum::log_linha(QStringLiteral("[ORÇAMENTO] PDF gerado: %1").arg(pdf));
-    _doc_entregar(titulo, pdf, documentos_pdf::faltas_do_dentista(clinica));
+    _doc_entregar(titulo, pdf, aviso_do_documento(clinica));
 }
 
 void MainApp::abrir_receituario(const QString& origem) {
@@ -212,8 +224,8 @@ void MainApp::abrir_receituario(const QString& origem) {
                 }
                 comum::log_linha(QStringLiteral("[RECEITUÁRIO] PDF gerado: %1").arg(pdf));
                 // Once the dialog is gone (a message closes when the window becomes active again).
-                agendar(0.15, [this, titulo, pdf, faltas = documentos_pdf::faltas_do_dentista(clinica)] {
-                    _doc_entregar(titulo, pdf, faltas);
+                agendar(0.15, [this, titulo, pdf, aviso = aviso_do_documento(clinica)] {
+                    _doc_entregar(titulo, pdf, aviso);
                 });
             });
     dialogo->abrir();
@@ -253,8 +265,8 @@ void MainApp::abrir_atestado(const QString& origem) {
                     return;
                 }
                 comum::log_linha(QStringLiteral("[ATESTADO] PDF gerado: %1").arg(pdf));
-                agendar(0.15, [this, titulo, pdf, faltas = documentos_pdf::faltas_do_dentista(clinica)] {
-                    _doc_entregar(titulo, pdf, faltas);
+                agendar(0.15, [this, titulo, pdf, aviso = aviso_do_documento(clinica)] {
+                    _doc_entregar(titulo, pdf, aviso);
                 });
             });
     dialogo->abrir();
@@ -267,6 +279,7 @@ void MainApp::ag_imprimir_dia() {
         return;
     }
     QString pdf;
+    bool sem_logo = false;
     try {
         CursorOcupado ocupado;
         const auto consultas = _ag_indice_atualizado().do_dia(_ag_dia_lista);
@@ -279,13 +292,15 @@ void MainApp::ag_imprimir_dia() {
         dia.dia = _ag_dia_lista;
         for (const indice_agenda::Consulta& c : consultas)
             dia.consultas.push_back({c.hora, c.nome, c.telefone, c.obs, c.confirmado});
+        const ficha_pdf::DadosClinica clinica = ficha_pdf::dados_da_clinica(m_base);
+        sem_logo = clinica.logo_ilegivel;
         pdf = documentos_pdf::gerar_agenda_dia(QDir(storage::data_root(m_base)).filePath(QStringLiteral("documentos")),
-                                               storage::agora(), dia, ficha_pdf::dados_da_clinica(m_base));
+                                               storage::agora(), dia, clinica);
     } catch (const std::exception& e) {
         comum::log_linha(QStringLiteral("[AGENDA] Erro ao gerar PDF do dia: %1").arg(erro_de(e)));
         _alert(titulo, core::mensagem_de_falha(e, QStringLiteral("Não foi possível gerar a agenda do dia.")));
         return;
     }
     comum::log_linha(QStringLiteral("[AGENDA] PDF do dia gerado: %1").arg(pdf));
-    _doc_entregar(titulo, pdf, {});
+    _doc_entregar(titulo, pdf, sem_logo ? main_app_apoio::aviso_logo_ilegivel() : QString());
 }

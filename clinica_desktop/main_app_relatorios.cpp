@@ -43,11 +43,14 @@ void acao_ficha(MainApp* app, const QString& arg, const char* rotulo) {
     const QString slug = arg.isEmpty() ? app->_paciente_atual() : arg;
     comum::log_linha(QStringLiteral("[FICHA] paciente ativo%1: %2").arg(QString::fromLatin1(rotulo), slug));
     QString pdf;
+    bool sem_logo = false;
     {
         CursorOcupado ocupado;
-        pdf = app->gerar_ficha_pdf(slug);
+        pdf = app->gerar_ficha_pdf(slug, {}, &sem_logo);
     }
-    if (!pdf.isEmpty()) app->abrir_arquivo_sistema(pdf);
+    if (pdf.isEmpty()) return;
+    app->_avisar_e_seguir(QStringLiteral("Ficha"), sem_logo ? main_app_apoio::aviso_logo_ilegivel() : QString(),
+                          [app, pdf] { app->abrir_arquivo_sistema(pdf); });
 }
 }  // namespace
 
@@ -57,7 +60,7 @@ void MainApp::_acao_enviar_whatsapp_ficha(const QString& paciente_slug) {
     acao_ficha(this, paciente_slug, " (whatsapp)");
 }
 
-QString MainApp::gerar_ficha_pdf(const QString& paciente_slug, const QString& json_especifico) {
+QString MainApp::gerar_ficha_pdf(const QString& paciente_slug, const QString& json_especifico, bool* sem_logo) {
     // The slug: the argument, else the first active-patient slot that is set.
     QString slug = paciente_slug;
     if (slug.isEmpty()) {
@@ -98,6 +101,7 @@ QString MainApp::gerar_ficha_pdf(const QString& paciente_slug, const QString& js
 
         // The clinic.
         const ficha_pdf::DadosClinica clinica = ficha_pdf::dados_da_clinica(m_base);
+        if (sem_logo) *sem_logo = clinica.logo_ilegivel;
 
         // The records and their entries.
         const QString pasta_odonto = storage::patient_folder(m_base, slug, QStringLiteral("odontograma"));

@@ -248,6 +248,11 @@ DadosClinica dados_da_clinica(const QString& base) {
         comum::log_linha(QStringLiteral("[FICHA] erro lendo clinica.json: %1").arg(QString::fromUtf8(e.what())));
     }
     d.logo_path = config_clinica::logo_existente(base);
+    if (d.logo_path && pdf::carregar_imagem(*d.logo_path).isNull()) {
+        comum::log_linha(QStringLiteral("[PDF] logo ilegível, documentos sem ele: %1").arg(*d.logo_path));
+        d.logo_path.reset();
+        d.logo_ilegivel = true;
+    }
     return d;
 }
 

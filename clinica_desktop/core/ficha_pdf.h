@@ -28,6 +28,8 @@ struct EntradaHistorico {
 struct DadosClinica {
     QString nome_clinica, telefone, email, endereco, nome_dentista, cro;
     std::optional<QString> logo_path;
+    // A stored logo that cannot be decoded: documents go without it, and the user is told.
+    bool logo_ilegivel = false;
 };
 
 // How the letterhead is drawn. The defaults are the history's: the logo stretched to a
@@ -82,7 +84,7 @@ std::optional<double> valor_do_orcamento(const core::Json& ficha);
 
 // The clinic as stored under the resource base: clinica.json (its failure logged as
 // "[FICHA] erro lendo clinica.json: {e}", leaving the empty texts) and logo.png when it
-// exists.
+// exists and can be decoded (else `logo_ilegivel`, with a log line).
 DadosClinica dados_da_clinica(const QString& base);
 
 }  // namespace ficha_pdf

@@ -22,6 +22,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -142,6 +143,46 @@ TEST_F(DocumentosTela, MissingCroIsToldAndTheDocumentOpensAfterTheMessage) {
     fechar_tudo();
     EXPECT_EQ(abertos(), QStringList{pdf});
     EXPECT_TRUE(leitor_pdf::texto(pdf).contains("CRO: ____________"));
+}
+
+// A stored logo that no longer decodes (a truncated file, a bad CRC) is left out of every
+// document, and the user is told so before the viewer comes up.
+TEST_F(DocumentosTela, AnUnreadableLogoIsToldAndTheDocumentGoesWithoutIt) {
+    const QString logo_ilegivel = QString::fromUtf8(
+        "O logo da clínica não pôde ser lido e ficou de fora do documento.\n"
+        "Escolha o logo de novo em Configurações.");
+    base.escrever("dados_local/config/logo/logo.png", QByteArray("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+
+    // The budget, with the CRO missing too: both are said, the signature first.
+    base.escrever("dados_local/config/clinica.json", R"({"nome_clinica": "Clínica Sorriso", "nome_dentista": "Ana Lima"})");
+    app->paciente_ativo = "maria_souza";
+    app->adicionar_proc("Limpeza", 120.0);
+    const QString log = log_de([&] { app->gerar_orcamento_pdf(); });
+    EXPECT_TRUE(log.contains("[PDF] logo ilegível, documentos sem ele: ")) << log.toStdString();
+    ASSERT_EQ(alertas().size(), 1u);
+    EXPECT_EQ(alertas()[0].second, QString::fromUtf8("O documento foi gerado, mas falta o CRO do dentista para a "
+                                                     "assinatura.\nPreencha em Configurações para que saia nos "
+                                                     "próximos documentos.\n\n") + logo_ilegivel);
+    apoio::esperar(50);
+    EXPECT_TRUE(abridor.abertos().isEmpty());
+    fechar_tudo();
+    EXPECT_EQ(abertos().size(), 1);  // the budget, once the message is closed
+
+    // The treatment history and the day's list: the logo alone.
+    for (const auto& [titulo, fazer] : std::vector<std::pair<QString, std::function<void()>>>{
+             {"Ficha", [&] { app->_acao_imprimir_ficha("maria_souza"); }},
+             {"Agenda", [&] {
+                  app->_ag_dia_lista = QDate(2026, 12, 17);
+                  app->ag_imprimir_dia();
+              }}}) {
+        SCOPED_TRACE(titulo.toStdString());
+        fazer();
+        ASSERT_EQ(alertas().size(), 1u);
+        EXPECT_EQ(alertas()[0].second, logo_ilegivel);
+        const qsizetype antes = abridor.abertos().size();
+        fechar_tudo();
+        EXPECT_EQ(abertos().size(), antes + 1);
+    }
 }
 
 TEST_F(DocumentosTela, PrescriptionFromTheChartThroughItsForm) {

@@ -338,10 +338,20 @@ TEST(DadosClinica, BrokenSettingsAreLoggedAndTheLogoFollowsTheFile) {
     EXPECT_EQ(d.nome_clinica, "");
     EXPECT_FALSE(d.logo_path);
     base.escrever("dados_local/config/clinica.json", R"({"nome_clinica": "Sorriso", "logo_path": "/x.png"})");
+    // A logo that does not decode is not handed to the documents, and is said to be so.
     base.escrever("dados_local/config/logo/logo.png", "png");
+    testing::internal::CaptureStdout();
     d = ficha_pdf::dados_da_clinica(base.caminho());
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("[PDF] logo ilegível, documentos sem ele: "), std::string::npos);
     EXPECT_EQ(d.nome_clinica, "Sorriso");
+    EXPECT_FALSE(d.logo_path);
+    EXPECT_TRUE(d.logo_ilegivel);
+    QImage logo(4, 4, QImage::Format_RGB32);
+    logo.fill(Qt::blue);
+    ASSERT_TRUE(logo.save(base.em("dados_local/config/logo/logo.png")));
+    d = ficha_pdf::dados_da_clinica(base.caminho());
     ASSERT_TRUE(d.logo_path);
+    EXPECT_FALSE(d.logo_ilegivel);
     EXPECT_TRUE(d.logo_path->endsWith("dados_local/config/logo/logo.png"));
 }
 
