@@ -2,6 +2,7 @@
 
 #include "comum/log.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <algorithm>
@@ -75,7 +76,7 @@ void ExeBridge::iniciar(std::optional<plataforma::Retangulo> r) {
     const QString exe = m_caminho_exe ? m_caminho_exe() : QString();
     const QFileInfo info(exe);
     if (exe.isEmpty() || !info.isFile())
-        throw std::runtime_error(QStringLiteral("Executável não encontrado:\n%1").arg(info.absoluteFilePath()).toStdString());
+        throw std::runtime_error(QStringLiteral("Executável não encontrado:\n%1").arg(QDir::toNativeSeparators(info.absoluteFilePath())).toStdString());
 
     // A calculator that ended by itself is forgotten before the new one starts.
     process.reset();

@@ -248,9 +248,25 @@ CopiaFeita criar_copia(const QString& pasta_dados, const QString& pasta_destino,
     // Written under a temporary name first: an interrupted copy never looks like a copy.
     const QString temporario = core::nome_temporario(final, QCoreApplication::applicationPid());
 
-    auto falha = [&](const QString& detalhe) {
+    // The user reads what to do about the backup folder; the file and the system's own words
+    // go to the log.
+    auto falha = [&](const QString& detalhe, plataforma::TipoErro tipo = plataforma::TipoErro::outro,
+                     QString motivo = {}) {
         QFile::remove(temporario);
-        return ErroCopia(erro_usuario + QStringLiteral(" ") + detalhe, detalhe);
+        if (motivo.isEmpty()) switch (tipo) {
+            case plataforma::TipoErro::sem_espaco:
+                motivo = QStringLiteral("Não há espaço livre no disco da pasta das cópias.");
+                break;
+            case plataforma::TipoErro::sem_permissao:
+                motivo = QStringLiteral("Este computador não tem permissão para gravar na pasta das cópias.");
+                break;
+            case plataforma::TipoErro::inacessivel:
+                motivo = QStringLiteral("A pasta das cópias não está acessível: a rede caiu ou o disco foi desconectado.");
+                break;
+            default:
+                motivo = QStringLiteral("Verifique a pasta das cópias em Configurações e tente de novo.");
+        }
+        return ErroCopia(erro_usuario + QStringLiteral(" ") + motivo, detalhe);
     };
 
     CopiaFeita feita;
@@ -292,11 +308,11 @@ CopiaFeita criar_copia(const QString& pasta_dados, const QString& pasta_destino,
         if (!core::criar_arquivo_novo(temporario, {}, false, criado)) {
             if (criado.tipo == plataforma::TipoErro::atalho)
                 throw ErroCopia(core::mensagem_atalho(), QStringLiteral("%1: %2").arg(temporario, QString::fromStdString(criado.texto)));
-            throw falha(QStringLiteral("Não foi possível criar %1: %2").arg(final, QString::fromUtf8(criado.texto.c_str())));
+            throw falha(QStringLiteral("não foi possível criar %1: %2").arg(final, QString::fromUtf8(criado.texto.c_str())), criado.tipo);
         }
         int codigo = 0;
         Zip zip(zl().zip_open(nome_sistema(temporario).constData(), ZIP_CREATE | ZIP_TRUNCATE, &codigo));
-        if (!zip) throw falha(QStringLiteral("Não foi possível criar %1: %2").arg(final, texto_erro_zip(codigo)));
+        if (!zip) throw falha(QStringLiteral("não foi possível criar %1: %2").arg(final, texto_erro_zip(codigo)));
         feita.arquivos = 0;
         feita.bytes = 0;
         for (const QString& p : pastas) {
@@ -385,7 +401,10 @@ CopiaFeita criar_copia(const QString& pasta_dados, const QString& pasta_destino,
             break;
         }
         comum::log_linha(QStringLiteral("[COPIA] Arquivo mudou ou sumiu durante a cópia (%1); tentando de novo").arg(erro_rodada));
-        if (rodada == kRodadas) throw falha(erro_rodada);
+        if (rodada == kRodadas)
+            throw falha(erro_rodada, plataforma::TipoErro::outro,
+                        QStringLiteral("Os arquivos dos pacientes mudaram o tempo todo enquanto a cópia era feita; "
+                                       "tente de novo em alguns minutos."));
         QThread::msleep(200);
         for (const QString& rel : std::as_const(arquivos)) {
             QFile f(dados.filePath(rel));
@@ -405,7 +424,7 @@ CopiaFeita criar_copia(const QString& pasta_dados, const QString& pasta_destino,
     pronto.close();
     plataforma::ErroSistema erro;
     if (!core::substituir_arquivo(temporario, final, erro))
-        throw falha(QString::fromUtf8(erro.texto.c_str()));
+        throw falha(QStringLiteral("%1: %2").arg(final, QString::fromUtf8(erro.texto.c_str())), erro.tipo);
     return feita;
 }
 
