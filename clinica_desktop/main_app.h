@@ -424,7 +424,7 @@ private:
     // name's folder); `guardada` is the record as the form opened it.
     void _ficha_confirmar_e_gravar(const storage::CamposFicha& campos, const QString& pasta, const core::Json& guardada,
                                    int etapa = 0);
-    void _ficha_gravar(const storage::CamposFicha& campos, const QString& pasta);
+    void _ficha_gravar(const storage::CamposFicha& campos, const QString& pasta, bool recriar = false);
     // -- odontogram
     void _setup_odontograma();
     // When the chart comes into view: shows its patient (or, with none, the registry's).

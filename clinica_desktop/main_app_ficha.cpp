@@ -341,10 +341,24 @@ void MainApp::_ficha_confirmar_e_gravar(const storage::CamposFicha& campos, cons
     seguir();
 }
 
-void MainApp::_ficha_gravar(const storage::CamposFicha& campos, const QString& pasta) {
+void MainApp::_ficha_gravar(const storage::CamposFicha& campos, const QString& pasta, bool recriar) {
     storage::FichaSalva salva;
     try {
-        salva = storage::salvar_ficha_formulario(base(), campos, pasta);
+        salva = storage::salvar_ficha_formulario(base(), campos, pasta, recriar);
+    } catch (const storage::FichaAusente& e) {
+        // The patient's folder is there but the record is not (removed by hand, or another
+        // computer's save still on its way): made again only when the user says so.
+        comum::log_linha(QStringLiteral("[FICHA] Ficha não encontrada na pasta do paciente: ") + QString::fromUtf8(e.what()));
+        _ficha_perguntar(
+            QStringLiteral("ficha_popup_recriar"),
+            QStringLiteral("O prontuário de %1 não foi encontrado, embora a pasta desse paciente ainda exista "
+                           "(pode ter sido apagado, ou outro computador ainda está gravando).\n\n"
+                           "Criar o prontuário de novo com o que está na tela? Agendamentos, anamnese e valor "
+                           "combinado que só estavam nele não voltam; a cópia de segurança mais recente os tem.")
+                .arg(campos.nome),
+            QStringLiteral("Criar de novo"), QStringLiteral("Voltar"),
+            [this, campos, pasta] { _ficha_gravar(campos, pasta, true); });
+        return;
     } catch (const std::exception& e) {
         comum::log_linha(QStringLiteral("[FICHA] Erro ao salvar ficha: ") + QString::fromUtf8(e.what()));
         _alert(kTituloFicha, core::mensagem_de_falha(

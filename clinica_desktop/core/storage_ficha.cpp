@@ -187,15 +187,17 @@ QString nome_exibicao_paciente(const QString& base, const QString& paciente_slug
     return nome.isEmpty() ? titulo_slug(slug) : nome;
 }
 
-FichaSalva salvar_ficha_formulario(const QString& base, const CamposFicha& campos, const QString& pasta) {
+FichaSalva salvar_ficha_formulario(const QString& base, const CamposFicha& campos, const QString& pasta,
+                                   bool recriar) {
     FichaSalva salva;
     salva.slug = pasta.isEmpty() ? slugify_name(campos.nome.trimmed()) : pasta;
     // A patient whose folder is gone altogether (removed on purpose) starts afresh; a record
-    // that was read or written in this run and is missing from its folder was there a moment
-    // ago, and is not replaced by the form's keys alone.
+    // that was read or written in this run, or whose folder still holds the patient's other
+    // files, was there, and is not replaced by the form's keys alone unless the user said so.
     const bool pasta_existia = QFileInfo(caminho_dados(base, {QStringLiteral("pacientes"), salva.slug})).isDir();
     salva.caminho = ficha_path(base, salva.slug);
-    const bool deve_existir = pasta_existia && foi_vista(salva.caminho);
+    const bool deve_existir =
+        !recriar && pasta_existia && (foi_vista(salva.caminho) || pasta_em_uso(salva.caminho));
 
     // Under the record's lock, fenced: the keys the form does not own are taken from the
     // record as it is at the commit, even when another computer changed it meanwhile.

@@ -144,12 +144,15 @@ struct FichaSalva {
 // written.
 // The name must be non-empty after trimming (the caller checks). Raises core::ErroArquivo
 // when the folder or a file cannot be written; the old record is then unchanged. A record this
-// program read or wrote earlier in the run that is missing now from its (still existing) folder
-// is waited for and, if it stays missing, refused with FichaAusente: the form creates a record
-// for a patient without one, not in place of one that vanished for a moment.
+// program read or wrote earlier in the run, or one whose (still existing) folder holds the
+// patient's other files, that is missing now is waited for and, if it stays missing, refused
+// with FichaAusente: the form creates a record for a patient without one, not in place of one
+// that vanished for a moment. `recriar` is the user's answer to that refusal: the record is
+// made again from the form (what only the old record held is not brought back).
 // With `pasta`, the record goes into that patient folder instead of the name's slug (a
 // namesake saved as another patient, see pasta_para_outro).
-FichaSalva salvar_ficha_formulario(const QString& base, const CamposFicha& campos, const QString& pasta = {});
+FichaSalva salvar_ficha_formulario(const QString& base, const CamposFicha& campos, const QString& pasta = {},
+                                   bool recriar = false);
 
 // ---- namesakes ------------------------------------------------------------------------------
 //

@@ -3,8 +3,10 @@
 
 #include "apoio.h"
 #include "clinica_desktop/core/storage.h"
+#include "clinica_desktop/core/trava.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <csignal>
@@ -97,6 +99,27 @@ TEST(RegistroFicha, FormularioSobreRegistroDaAgendaPoeDadosAntes) {
     EXPECT_EQ(chaves(f).front(), "nome");
     EXPECT_EQ(chaves(f).back(), "agendamentos");
     EXPECT_EQ(f["agendamentos"], kAgendamentos);
+}
+
+// A patient folder that holds the patient's charts but no record: the record was there (the
+// form is the only writer that makes one), so the form refuses until the user says to make it
+// again; an empty folder (left by a reader) is simply a new patient's.
+TEST(RegistroFicha, FormularioNaoRefazSozinhoARegistroDeUmaPastaComArquivos) {
+    core::TemposTrava curtos;
+    curtos.ausente_ms = 100;
+    core::definir_tempos_trava(curtos);
+    apoio::BaseTemporaria base(false);
+    base.escrever(QStringLiteral("dados_local/pacientes/jose_da_silva/odontograma/odontograma_20250101_080000.json"), "{}");
+    EXPECT_THROW(storage::salvar_ficha_formulario(base.caminho(), campos(QStringLiteral("José da Silva"))),
+                 storage::FichaAusente);
+    EXPECT_FALSE(QFileInfo::exists(base.em(kFicha)));
+    storage::salvar_ficha_formulario(base.caminho(), campos(QStringLiteral("José da Silva")), {}, true);
+    EXPECT_EQ(ler(base, kFicha)["nome"], "José da Silva");
+
+    QDir().mkpath(base.em(QStringLiteral("dados_local/pacientes/ana")));
+    storage::salvar_ficha_formulario(base.caminho(), campos(QStringLiteral("Ana")));
+    EXPECT_TRUE(QFileInfo::exists(base.em(QStringLiteral("dados_local/pacientes/ana/ficha.json"))));
+    core::definir_tempos_trava({});
 }
 
 TEST(RegistroFicha, NomeSoDeSimbolosVaiParaSemNome) {

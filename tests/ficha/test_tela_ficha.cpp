@@ -4,11 +4,14 @@
 #include "acessivel.h"
 #include "apoio.h"
 #include "clinica_desktop/core/storage.h"
+#include "clinica_desktop/core/trava.h"
 #include "clinica_desktop/main_app.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -371,6 +374,48 @@ TEST(TelaFicha, PerguntasAntesDeSalvarUmaFichaAberta) {
         EXPECT_NE(f.base.ler(QStringLiteral("dados_local/pacientes/maria_souza/ficha.json")), antes);
         EXPECT_EQ(pastas_de_pacientes(f.base), QStringList{QStringLiteral("maria_souza")});
     }
+}
+
+// The opened patient's record vanished while her folder still holds her charts (removed by
+// hand, or another computer's replace on its way): the form does not rebuild it silently, nor
+// refuse for good; it asks, and makes it again only when told to.
+TEST(TelaFicha, ProntuarioSumidoSoERefeitoQuandoOUsuarioDiz) {
+    core::TemposTrava curtos;
+    curtos.ausente_ms = 200;
+    core::definir_tempos_trava(curtos);
+    Formulario f;
+    const QString ficha = QStringLiteral("dados_local/pacientes/maria_souza/ficha.json");
+    f.base.escrever(ficha, R"({"nome": "Maria Souza", "cpf": "529.982.247-25", "telefone": "1111", "email": "",
+                               "endereco": "Rua A, 1", "nascimento": "01/02/1990", "agendamentos": []})");
+    f.base.escrever(QStringLiteral("dados_local/pacientes/maria_souza/odontograma/odontograma_20250101_080000.json"), "{}");
+    MainApp& app = f.iniciar();
+    app.cad_selecionar_paciente(QStringLiteral("maria_souza"));
+    app.abrir_ficha_paciente(QStringLiteral("cadastros"));
+    ASSERT_TRUE(QFile::remove(f.base.em(ficha)));
+    f.inp("inp_telefone")->setText(QStringLiteral("2222"));
+
+    f.salvar();
+    ASSERT_TRUE(QTest::qWaitFor([] { return pergunta_aberta("ficha_popup_recriar"); }, 5000));
+    EXPECT_FALSE(mensagem_aberta());
+    EXPECT_TRUE(texto_da_pergunta("ficha_popup_recriar")
+                    .startsWith(QStringLiteral("O prontuário de Maria Souza não foi encontrado")));
+    responder("ficha_popup_recriar", "btn_escolha_2");
+    apoio::esperar(300);
+    EXPECT_FALSE(mensagem_aberta());
+    EXPECT_FALSE(QFileInfo::exists(f.base.em(ficha)));
+
+    f.salvar();
+    ASSERT_TRUE(QTest::qWaitFor([] { return pergunta_aberta("ficha_popup_recriar"); }, 5000));
+    responder("ficha_popup_recriar", "btn_escolha_1");
+    ASSERT_TRUE(QTest::qWaitFor(mensagem_aberta, 5000));
+    EXPECT_EQ(fechar_popup(), QStringLiteral("Paciente salvo com sucesso.\nMaria Souza"));
+    const Json r = f.ficha(QStringLiteral("maria_souza"));
+    EXPECT_EQ(r["telefone"], "2222");
+    EXPECT_EQ(r["cpf"], "529.982.247-25");
+    EXPECT_TRUE(QFileInfo::exists(
+        f.base.em(QStringLiteral("dados_local/pacientes/maria_souza/odontograma/odontograma_20250101_080000.json"))));
+    EXPECT_EQ(pastas_de_pacientes(f.base), QStringList{QStringLiteral("maria_souza")});
+    core::definir_tempos_trava({});
 }
 
 TEST(TelaFicha, AlertasQuandoNaoHaComoSalvar) {
