@@ -3,6 +3,7 @@
 #include "clinica_desktop/core/storage.h"
 #include "clinica_desktop/core/trava.h"
 #include "clinica_desktop/plataforma/arquivos.h"
+#include "clinica_desktop/plataforma/memoria.h"
 #include "clinica_desktop/plataforma/processos.h"
 #include "comum/log.h"
 
@@ -220,10 +221,20 @@ int ao_perguntar_se_para(zip_t*, void* estado) {
     return e->acompanhar->cancelar && e->acompanhar->cancelar->load() ? 1 : 0;
 }
 
+// Whatever way a backup or a restore ends, the memory it used goes back to the system once
+// everything it held is freed (this is made first, so it goes last).
+struct MemoriaDevolvidaAoFim {
+    MemoriaDevolvidaAoFim() = default;
+    MemoriaDevolvidaAoFim(const MemoriaDevolvidaAoFim&) = delete;
+    MemoriaDevolvidaAoFim& operator=(const MemoriaDevolvidaAoFim&) = delete;
+    ~MemoriaDevolvidaAoFim() { plataforma::devolver_memoria_livre(); }
+};
+
 }  // namespace
 
 CopiaFeita criar_copia(const QString& pasta_dados, const QString& pasta_destino, const QDateTime& momento,
                        const Acompanhamento* acompanhar) {
+    const MemoriaDevolvidaAoFim devolver;
     const QString erro_usuario = QStringLiteral("Não foi possível fazer a cópia de segurança.");
     const QDir dados(pasta_dados);
     if (!QFileInfo(pasta_dados).isDir())
@@ -514,6 +525,7 @@ bool eh_link(zip_t* z, zip_uint64_t i) {
 }  // namespace
 
 CopiaRestaurada restaurar_copia(const QString& arquivo_zip, const QString& destino, const Acompanhamento* acompanhar) {
+    const MemoriaDevolvidaAoFim devolver;
     if (!QFileInfo(arquivo_zip).isFile())
         throw ErroCopia(QStringLiteral("Arquivo não encontrado."), QStringLiteral("cópia inexistente: %1").arg(arquivo_zip));
     if (QFileInfo::exists(destino))
