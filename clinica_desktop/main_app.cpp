@@ -6,7 +6,9 @@
 #include "clinica_desktop/core/indice_agenda.h"
 #include "clinica_desktop/core/storage.h"
 #include "clinica_desktop/core/trava.h"
+#include "clinica_desktop/dados/clinica.h"
 #include "clinica_desktop/telas.h"
+#include "clinica_desktop/telas/aniversarios/tela_aniversarios.h"
 #include "clinica_desktop/widgets/hotspot_button.h"
 #include "clinica_desktop/widgets/lista_marcacoes.h"
 #include "clinica_desktop/widgets/banner_alertas.h"
@@ -80,6 +82,8 @@ MainApp::MainApp(QString base, QObject* parent)
     m_janela->setProperty("app", QVariant::fromValue<QObject*>(this));
     m_layouts = std::make_unique<comum::Layouts>(storage::resource_path(m_base, {QStringLiteral("kv")}),
                                                  telas::fabricas(), criar_widget);
+    m_dados = dados::abrir_pasta(m_base);
+    m_aniversarios = std::make_unique<telas::TelaAniversarios>(*this);
     // A save that waits for another computer's lock shows a busy cursor, and the window keeps
     // painting meanwhile (user input waits until the save is done).
     core::definir_ao_esperar([](core::EtapaEspera etapa) {
@@ -258,7 +262,7 @@ QWidget* MainApp::build() {
             _cad_verificar_rodape();
     });
     agendar(0, [this] { ao_construir(QStringLiteral("agendapage"), [this] { _ag_setup(); }); });
-    agendar(0, [this] { ao_construir(QStringLiteral("aniversariospage"), [this] { _aniv_setup(); }); });
+    agendar(0, [this] { ao_construir(QStringLiteral("aniversariospage"), [this] { m_aniversarios->preparar(); }); });
     agendar(0, [this] { ao_construir(QStringLiteral("orcamentopage"), [this] { _orc_ligar_paciente(); }); });
     // A data folder chosen on this computer that cannot be reached (a share not mounted): the
     // user must know before typing anything, since nothing can be saved.
@@ -444,4 +448,9 @@ bool MainApp::eventFilter(QObject* obj, QEvent* ev) {
 
 // The meta-object code of this file's classes, compiled with this file, whose headers are
 // already read, instead of on its own.
+// ---- the screens that are classes of their own ----------------------------------------------
+
+void MainApp::aniv_atualizar() { m_aniversarios->atualizar(); }
+void MainApp::aniv_enviar_parabens(int linha) { m_aniversarios->enviar_parabens(linha); }
+
 #include "moc_main_app.cpp"

@@ -9,6 +9,7 @@
 #include "clinica_desktop/core/json_io.h"
 #include "clinica_desktop/core/mensagens.h"
 #include "clinica_desktop/exe_bridge.h"
+#include "clinica_desktop/telas/contexto.h"
 #include "comum/carrinho.h"
 #include "comum/lista_procedimentos.h"
 #include "comum/layouts.h"
@@ -55,11 +56,17 @@ struct CopiaRestaurada;
 namespace comum::telas {
 class Tela;
 }
+namespace dados {
+class Clinica;
+}
+namespace telas {
+class TelaAniversarios;
+}
 namespace telas {
 using Tela = comum::telas::Tela;
 }
 
-class MainApp : public QObject, public comum::Carrinho {
+class MainApp : public QObject, public comum::Carrinho, public telas::Contexto {
     Q_OBJECT
 
 public:
@@ -69,6 +76,8 @@ public:
     ~MainApp() override;
 
     const QString& base() const { return m_base; }
+    // The clinic's data, made at construction for the data folder of `base`.
+    dados::Clinica& dados() override { return *m_dados; }
     QWidget* janela() const { return m_janela; }
     QWidget* raiz() const { return m_raiz; }
     comum::Layouts* layouts() const { return m_layouts.get(); }
@@ -80,14 +89,14 @@ public:
     void on_stop();
 
     // The widget `widget_id` of the screen `screen_name`, or nullptr. Never throws.
-    QWidget* _w(const QString& screen_name, const QString& widget_id) const;
+    QWidget* _w(const QString& screen_name, const QString& widget_id) const override;
     template <typename T>
     T* w(const QString& screen_name, const QString& widget_id) const {
         return qobject_cast<T*>(_w(screen_name, widget_id));
     }
     // The screen named `nome` (a screen of `sm`, or the menu), built if it was not yet, or
     // nullptr.
-    QWidget* tela(const QString& nome) const;
+    QWidget* tela(const QString& nome) const override;
     QString tela_atual() const;
 
     // ---- active patient ------------------------------------------------------------
@@ -102,7 +111,7 @@ public:
     QStringList _rotulos_pacientes(const QStringList& pastas);
 
     // ---- message popups (non-blocking; a click outside closes them) ----------------
-    QWidget* _alert(const QString& titulo, const QString& msg);
+    QWidget* _alert(const QString& titulo, const QString& msg) override;
     QWidget* _popup_erro(const QString& titulo, const QString& mensagem);
     QWidget* _popup_info(const QString& titulo, const QString& mensagem);
 
@@ -154,7 +163,7 @@ public:
     // the days with appointments carry their count (see _ag_render_marcas).
     void _ag_render_calendar();
     // Every patient's appointments, brought up to date with the records.
-    indice_agenda::Indice& _ag_indice_atualizado(bool* mudou = nullptr);
+    indice_agenda::Indice& _ag_indice_atualizado(bool* mudou = nullptr) override;
 
     // -- clinic settings
     QString _pick_initial_dir_for_logo() const;
@@ -206,7 +215,8 @@ public:
     // window never waits for the opener nor for the application it starts. `ao_falhar` runs on
     // this thread with the failure's text: at once when the opener cannot be started
     // (`iniciou` false), or once it has ended without opening the path (`iniciou` true).
-    bool _abrir_com_sistema(const QString& caminho, std::function<void(const QString& erro, bool iniciou)> ao_falhar);
+    bool _abrir_com_sistema(const QString& caminho,
+                            std::function<void(const QString& erro, bool iniciou)> ao_falhar) override;
     // Tells that the file `arquivo` was written but could not be opened, and where it is;
     // with `oferecer_pasta`, an "Abrir pasta" button opens its folder.
     void _avisar_arquivo_nao_aberto(const QString& titulo, const QString& arquivo, bool oferecer_pasta);
@@ -486,21 +496,7 @@ private:
     // time); `dialogo` closes once it is written.
     void _ag_remarcar(QPointer<QWidget> dialogo, const QString& slug, const QDate& data,
                       const QString& hora, const QString& obs, const QString& nova_data, const QString& nova_hora);
-    // -- WhatsApp links, templates and birthdays
-    // The settings as they are now (empty ones when unreadable, logged).
-    config_clinica::ConfigClinica _wa_config() const;
-    // The clinic's area code (from its telephone in the settings), or empty.
-    QString _wa_ddd_clinica() const;
-    QString _wa_nome_clinica() const;
-    // The message templates (the defaults when the file is missing or unreadable).
-    mensagens::Modelos _wa_modelos() const;
-    // Whom a WhatsApp message about the patient of folder `slug` goes to, from the record (a
-    // minor's go to the guardian); `telefone` is the patient's number as the lists hold it,
-    // used when the record cannot be read.
-    mensagens::Destino _wa_destino(const QString& slug, const QString& telefone) const;
-    // Opens https://wa.me/<numero>?text=<texto> with the system's opener; a failure is told.
-    void _wa_abrir(const QString& numero, const QString& texto, const QString& titulo);
-    void _aniv_setup();
+    // -- the message templates of the settings
     void _config_ligar_mensagens();
     void _config_carregar_mensagens();
     // Raises when the templates cannot be written.
@@ -598,8 +594,9 @@ private:
     std::shared_ptr<std::atomic<bool>> _copia_parar;
     void _atualizar_info_copias();
     void _preencher_pasta_dados();
-    // The agenda's index of appointments, made at its first use.
-    std::unique_ptr<indice_agenda::Indice> _ag_indice;
+    // The patients and appointments as of the last _ag_indice_atualizado (owned by the clinic's
+    // data; null before the first).
+    indice_agenda::Indice* _ag_indice = nullptr;
     // How many patients share each name, as of the index's last look (`atualizar`: bring the
     // index up to date first).
     const QHash<QString, int>& _contagem_nomes(bool atualizar = true);
@@ -619,6 +616,9 @@ private:
     QPointer<QWidget> m_janela;
     QPointer<QWidget> m_raiz;
     std::unique_ptr<comum::Layouts> m_layouts;
+    // The clinic's data, and the screens that are classes of their own.
+    std::unique_ptr<dados::Clinica> m_dados;
+    std::unique_ptr<telas::TelaAniversarios> m_aniversarios;
     // Set-ups waiting for their screen's first build (screens live as long as the program).
     mutable QHash<const QWidget*, std::vector<std::function<void()>>> m_preparos;
 };

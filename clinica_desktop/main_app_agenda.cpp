@@ -14,8 +14,10 @@
 #include "clinica_desktop/dialogos/dialogo_conflito.h"
 #include "clinica_desktop/dialogos/dialogo_escolha.h"
 #include "clinica_desktop/dialogos/dialogo_remarcar.h"
+#include "clinica_desktop/dados/clinica.h"
 #include "clinica_desktop/main_app.h"
-#include "clinica_desktop/main_app_apoio.h"
+#include "clinica_desktop/telas/whatsapp.h"
+#include "clinica_desktop/telas/apoio.h"
 #include "clinica_desktop/listas_ui.h"
 #include "comum/layouts.h"
 #include "comum/ligador.h"
@@ -137,7 +139,7 @@ void MainApp::_ag_setup() {
     // The month's marks and the day list follow the records each time the screen is shown
     // (another computer or the patient form may have changed them meanwhile).
     if (QWidget* pagina = tela(kTelaAgenda)) {
-        pagina->installEventFilter(new main_app_apoio::AoMostrar(pagina, [this] {
+        pagina->installEventFilter(new telas::apoio::AoMostrar(pagina, [this] {
             _ag_adotar_paciente();
             _ag_indice_atualizado();
             _ag_render_marcas(false);
@@ -263,18 +265,19 @@ void MainApp::_ag_render_calendar() {
 }
 
 indice_agenda::Indice& MainApp::_ag_indice_atualizado(bool* mudou) {
-    if (!_ag_indice) _ag_indice = std::make_unique<indice_agenda::Indice>(m_base);
     bool cursor = false;
-    const bool m = _ag_indice->atualizar([&cursor](int n) {
-        // Many records to read (the first use with thousands of patients): a busy cursor.
-        if (n > 200 && qApp) {
-            QApplication::setOverrideCursor(Qt::WaitCursor);
-            cursor = true;
-        }
-    });
+    indice_agenda::Indice& indice = m_dados->pacientes_e_consultas(
+        [&cursor](int n) {
+            // Many records to read (the first use with thousands of patients): a busy cursor.
+            if (n > 200 && qApp) {
+                QApplication::setOverrideCursor(Qt::WaitCursor);
+                cursor = true;
+            }
+        },
+        mudou);
     if (cursor) QApplication::restoreOverrideCursor();
-    if (mudou) *mudou = m;
-    return *_ag_indice;
+    _ag_indice = &indice;
+    return indice;
 }
 
 void MainApp::_ag_render_marcas(bool ler) {
@@ -397,8 +400,8 @@ void MainApp::_ag_atualizar_acoes_dia() {
             b->setAccessibleDescription(QString());
             definir_estilo(b, "sem_numero", false);
         } else {
-            const mensagens::Destino para = _wa_destino(c->slug, c->telefone);
-            const auto n = telefone_br::ler(para.telefone, _wa_ddd_clinica());
+            const mensagens::Destino para = telas::whatsapp::destino(*m_dados, c->slug, c->telefone);
+            const auto n = telefone_br::ler(para.telefone, telas::whatsapp::ddd_da_clinica(*m_dados));
             const QString motivo = para.motivo(n.motivo);
             b->setToolTip(n.ok() ? QStringLiteral("Abrir o WhatsApp com a mensagem de confirmação para %1 (%2)")
                                        .arg(para.quem(c->nome), telefone_br::formatar(n))
@@ -686,8 +689,8 @@ void MainApp::ag_confirmar_whatsapp() {
         _alert(titulo, QStringLiteral("Escolha um agendamento na lista do dia."));
         return;
     }
-    const mensagens::Destino para = _wa_destino(c->slug, c->telefone);
-    const auto n = telefone_br::ler(para.telefone, _wa_ddd_clinica());
+    const mensagens::Destino para = telas::whatsapp::destino(*m_dados, c->slug, c->telefone);
+    const auto n = telefone_br::ler(para.telefone, telas::whatsapp::ddd_da_clinica(*m_dados));
     if (!n.ok()) {
         _alert(titulo, QStringLiteral("Não dá para abrir o WhatsApp de %1.\n%2").arg(para.quem(c->nome), para.motivo(n.motivo)));
         return;
@@ -695,13 +698,13 @@ void MainApp::ag_confirmar_whatsapp() {
     mensagens::Dados d;
     d.nome = c->nome;
     d.responsavel = para.responsavel;
-    d.clinica = _wa_nome_clinica();
+    d.clinica = m_dados->configuracao().nome_clinica;
     d.data = _ag_dia_lista.toString(QStringLiteral("dd/MM/yyyy"));
     const auto h = agenda::ler_hora(c->hora);
     d.hora = h.erro == agenda::Erro::Nenhum ? h.hora : c->hora;
-    const QString texto = mensagens::preencher(_wa_modelos().da_confirmacao(para.para_responsavel()), d);
+    const QString texto = mensagens::preencher(m_dados->modelos_de_mensagem().da_confirmacao(para.para_responsavel()), d);
     comum::log_linha(QStringLiteral("[AGENDA] WhatsApp de confirmação (%1): %2 %3").arg(c->slug, d.data, d.hora));
-    _wa_abrir(n.internacional, texto, titulo);
+    telas::whatsapp::abrir(*this, n.internacional, texto, titulo);
 }
 
 void MainApp::ag_alternar_confirmado() {

@@ -4,7 +4,7 @@
 
 #include "clinica_desktop/core/trava.h"
 #include "clinica_desktop/main_app.h"
-#include "clinica_desktop/main_app_apoio.h"
+#include "clinica_desktop/telas/apoio.h"
 
 #include "clinica_desktop/core/anamnese.h"
 #include "clinica_desktop/core/storage.h"
@@ -38,7 +38,7 @@ const char* id_da_faixa(const QString& tela) {
     return nullptr;
 }
 
-using main_app_apoio::erro_de;
+using telas::apoio::erro_de;
 
 // The patient's ficha.json, for reading: nothing is created (looking at a patient leaves no
 // empty folder behind).

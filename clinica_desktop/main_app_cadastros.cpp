@@ -9,7 +9,7 @@
 #include "clinica_desktop/core/storage_ficha.h"
 #include "clinica_desktop/dialogos/mensagem.h"
 #include "clinica_desktop/main_app.h"
-#include "clinica_desktop/main_app_apoio.h"
+#include "clinica_desktop/telas/apoio.h"
 #include "clinica_desktop/listas_ui.h"
 #include "comum/log.h"
 
@@ -145,7 +145,7 @@ void MainApp::cad_selecionar_paciente(const QString& nome_slug) {
 void MainApp::_cad_exportar_pdf_from_json(const QString& json_path) {
     const QString titulo_popup = QStringLiteral("Atendimento");
     try {
-        const main_app_apoio::CursorOcupado ocupado;
+        const telas::apoio::CursorOcupado ocupado;
         const core::Json registro = storage::load_odonto_json(json_path);
         if (!registro.is_object()) throw std::runtime_error("o registro não contém um objeto JSON");
 
@@ -222,7 +222,7 @@ void MainApp::_cad_exportar_pdf_from_json(const QString& json_path) {
                                                            clinica.logo_path.value_or(QString()));
         // The PDF is written: when it cannot be opened, the user is told where it is rather
         // than that the visit could not be opened.
-        const QString aviso = clinica.logo_ilegivel ? main_app_apoio::aviso_logo_ilegivel() : QString();
+        const QString aviso = clinica.logo_ilegivel ? telas::apoio::aviso_logo_ilegivel() : QString();
         _avisar_e_seguir(titulo_popup, aviso, [this, json_path, pdf, titulo_popup] {
             _abrir_com_sistema(pdf, [this, json_path, pdf, titulo_popup](const QString& erro, bool iniciou) {
                 comum::log_linha(QStringLiteral("[CAD] Falha ao exportar PDF a partir de %1: %2").arg(json_path, erro));

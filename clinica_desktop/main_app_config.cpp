@@ -7,7 +7,7 @@
 #include "clinica_desktop/dialogos/dialogo_escolha.h"
 #include "clinica_desktop/dialogos/seletor_arquivos.h"
 #include "clinica_desktop/main_app.h"
-#include "clinica_desktop/main_app_apoio.h"
+#include "clinica_desktop/telas/apoio.h"
 #include "comum/botoes.h"
 #include "comum/log.h"
 
@@ -30,7 +30,7 @@ namespace {
 
 const QString kTelaConfig = QStringLiteral("configpage");
 
-using main_app_apoio::erro_de;
+using telas::apoio::erro_de;
 
 // Runs `f` on a button's press: clicked for push buttons, on_release for the kit's buttons.
 // Nothing thrown by `f` reaches the event loop.

@@ -4,7 +4,7 @@
 #include "clinica_desktop/core/copia_seguranca.h"
 #include "clinica_desktop/core/storage.h"
 #include "clinica_desktop/main_app.h"
-#include "clinica_desktop/main_app_apoio.h"
+#include "clinica_desktop/telas/apoio.h"
 #include "comum/log.h"
 
 #include <QAbstractButton>
@@ -43,7 +43,7 @@ QString erro_de_copia(const std::exception& e) {
     return QString::fromUtf8(e.what());
 }
 
-using main_app_apoio::CursorOcupado;
+using telas::apoio::CursorOcupado;
 
 // Connects a button once, however often its screen's set-up runs.
 void ligar_uma_vez(QAbstractButton* b, QObject* contexto, std::function<void()> f) {

@@ -15,7 +15,7 @@
 #include "clinica_desktop/dialogos/dialogo_atestado.h"
 #include "clinica_desktop/dialogos/dialogo_receituario.h"
 #include "clinica_desktop/main_app.h"
-#include "clinica_desktop/main_app_apoio.h"
+#include "clinica_desktop/telas/apoio.h"
 #include "comum/log.h"
 
 #include <QApplication>
@@ -32,8 +32,8 @@
 
 namespace {
 
-using main_app_apoio::erro_de;
-using main_app_apoio::CursorOcupado;
+using telas::apoio::erro_de;
+using telas::apoio::CursorOcupado;
 
 // Whether the patient has a record (nothing is created).
 bool existe_ficha(const QString& base, const QString& slug) {
@@ -58,7 +58,7 @@ QString aviso_de_faltas(const QStringList& faltas) {
 QString aviso_do_documento(const ficha_pdf::DadosClinica& clinica) {
     QStringList partes;
     if (const QString f = aviso_de_faltas(documentos_pdf::faltas_do_dentista(clinica)); !f.isEmpty()) partes << f;
-    if (clinica.logo_ilegivel) partes << main_app_apoio::aviso_logo_ilegivel();
+    if (clinica.logo_ilegivel) partes << telas::apoio::aviso_logo_ilegivel();
     return partes.join(QStringLiteral("\n\n"));
 }
 
@@ -78,7 +78,7 @@ void MainApp::_orc_ligar_paciente() {
     QWidget* pagina = tela(kTelaOrcamento);
     if (!pagina) return;
     // The patient may have been chosen on the chart since the screen was last seen.
-    pagina->installEventFilter(new main_app_apoio::AoMostrar(pagina, [this] { _orc_mostrar_paciente(); }));
+    pagina->installEventFilter(new telas::apoio::AoMostrar(pagina, [this] { _orc_mostrar_paciente(); }));
     _orc_mostrar_paciente();
 }
 
@@ -302,5 +302,5 @@ void MainApp::ag_imprimir_dia() {
         return;
     }
     comum::log_linha(QStringLiteral("[AGENDA] PDF do dia gerado: %1").arg(pdf));
-    _doc_entregar(titulo, pdf, sem_logo ? main_app_apoio::aviso_logo_ilegivel() : QString());
+    _doc_entregar(titulo, pdf, sem_logo ? telas::apoio::aviso_logo_ilegivel() : QString());
 }

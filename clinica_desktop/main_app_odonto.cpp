@@ -3,7 +3,7 @@
 
 #include "clinica_desktop/core/trava.h"
 #include "clinica_desktop/main_app.h"
-#include "clinica_desktop/main_app_apoio.h"
+#include "clinica_desktop/telas/apoio.h"
 
 #include "clinica_desktop/core/storage.h"
 #include "clinica_desktop/dialogos/mensagem.h"
@@ -676,7 +676,7 @@ void MainApp::salvar_odontograma_atual() {
         return;
     }
     // Writing and drawing take about a second: the pointer says so meanwhile.
-    const main_app_apoio::CursorOcupado ocupado;
+    const telas::apoio::CursorOcupado ocupado;
     try {
         const QString pasta = storage::patient_folder(m_base, _odo_paciente_atual, QStringLiteral("odontograma"));
         storage::RegistroOdonto registro =

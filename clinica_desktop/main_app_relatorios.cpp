@@ -6,7 +6,7 @@
 #include "clinica_desktop/core/storage.h"
 #include "clinica_desktop/dialogos/ficha_popup.h"
 #include "clinica_desktop/main_app.h"
-#include "clinica_desktop/main_app_apoio.h"
+#include "clinica_desktop/telas/apoio.h"
 #include "comum/log.h"
 
 #include <QApplication>
@@ -15,8 +15,8 @@
 
 namespace {
 
-using main_app_apoio::erro_de;
-using main_app_apoio::CursorOcupado;
+using telas::apoio::erro_de;
+using telas::apoio::CursorOcupado;
 
 }  // namespace
 
@@ -49,7 +49,7 @@ void acao_ficha(MainApp* app, const QString& arg, const char* rotulo) {
         pdf = app->gerar_ficha_pdf(slug, {}, &sem_logo);
     }
     if (pdf.isEmpty()) return;
-    app->_avisar_e_seguir(QStringLiteral("Ficha"), sem_logo ? main_app_apoio::aviso_logo_ilegivel() : QString(),
+    app->_avisar_e_seguir(QStringLiteral("Ficha"), sem_logo ? telas::apoio::aviso_logo_ilegivel() : QString(),
                           [app, pdf] { app->abrir_arquivo_sistema(pdf); });
 }
 }  // namespace

@@ -1,5 +1,5 @@
 #pragma once
-// Small helpers shared by the main window's source files.
+// Small helpers the screens share (the main window's sources and the screen classes).
 
 #include <QApplication>
 #include <QEvent>
@@ -9,7 +9,7 @@
 #include <functional>
 #include <utility>
 
-namespace main_app_apoio {
+namespace telas::apoio {
 
 // An exception's text, for the log and for messages.
 inline QString erro_de(const std::exception& e) { return QString::fromUtf8(e.what()); }
@@ -30,7 +30,7 @@ struct CursorOcupado {
 };
 
 // Runs a function each time the widget it is installed on (its parent) comes into view:
-//     pagina->installEventFilter(new main_app_apoio::AoMostrar(pagina, [this] { ... }));
+//     pagina->installEventFilter(new telas::apoio::AoMostrar(pagina, [this] { ... }));
 class AoMostrar : public QObject {
 public:
     AoMostrar(QObject* dono, std::function<void()> f) : QObject(dono), m_f(std::move(f)) {}
@@ -45,4 +45,4 @@ private:
     std::function<void()> m_f;
 };
 
-}  // namespace main_app_apoio
+}  // namespace telas::apoio

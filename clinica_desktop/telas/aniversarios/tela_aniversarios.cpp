@@ -1,35 +1,31 @@
-// WhatsApp from the front desk: the wa.me link opened with the system's opener (the program
-// itself sends nothing and uses no network), the message templates of the clinic settings,
-// and the reception's list of the month's birthdays with "Enviar parabéns".
+#include "clinica_desktop/telas/aniversarios/tela_aniversarios.h"
 
 #include "clinica_desktop/agenda.h"
 #include "clinica_desktop/aniversarios.h"
-#include "clinica_desktop/core/config_clinica.h"
 #include "clinica_desktop/core/indice_agenda.h"
 #include "clinica_desktop/core/mensagens.h"
-#include "clinica_desktop/core/storage.h"
-#include "clinica_desktop/core/storage_ficha.h"
 #include "clinica_desktop/core/telefone_br.h"
-#include "clinica_desktop/main_app.h"
-#include "clinica_desktop/main_app_apoio.h"
+#include "clinica_desktop/dados/clinica.h"
+#include "clinica_desktop/telas/apoio.h"
+#include "clinica_desktop/telas/contexto.h"
+#include "clinica_desktop/telas/whatsapp.h"
 #include "comum/log.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QEvent>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
-#include <QPlainTextEdit>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <algorithm>
 
+namespace telas {
+
 namespace {
 
 const QString kTelaAniv = QStringLiteral("aniversariospage");
-const QString kTelaConfig = QStringLiteral("configpage");
 
 constexpr int kColDia = 0;
 constexpr int kColNome = 1;
@@ -94,57 +90,11 @@ QString resumo_mes(const QDate& hoje, int total, int de_hoje) {
 
 }  // namespace
 
-// ---- the link and the settings it needs ----------------------------------------------------
+TelaAniversarios::TelaAniversarios(Contexto& ctx, QObject* parent) : QObject(parent), m_ctx(ctx) {}
 
-config_clinica::ConfigClinica MainApp::_wa_config() const {
-    try {
-        return config_clinica::ler_config(config_clinica::clinica_json_path(m_base));
-    } catch (const std::exception& e) {
-        comum::log_linha(QStringLiteral("[CONFIG] Falha ao ler clinica.json: %1").arg(QString::fromUtf8(e.what())));
-        return {};
-    }
-}
-
-QString MainApp::_wa_ddd_clinica() const { return telefone_br::ddd_da_clinica(_wa_config().telefone); }
-
-QString MainApp::_wa_nome_clinica() const { return _wa_config().nome_clinica; }
-
-mensagens::Modelos MainApp::_wa_modelos() const {
-    QString erro;
-    mensagens::Modelos m;
-    try {
-        m = mensagens::ler_ou_padrao(mensagens::caminho(m_base), &erro);
-    } catch (const std::exception& e) {  // the config folder cannot be made
-        erro = QString::fromUtf8(e.what());
-        m = mensagens::padrao();
-    }
-    if (!erro.isEmpty()) comum::log_linha(QStringLiteral("[CONFIG] Falha ao ler mensagens.json: %1").arg(erro));
-    return m;
-}
-
-mensagens::Destino MainApp::_wa_destino(const QString& slug, const QString& telefone) const {
-    if (slug.isEmpty()) return {telefone.trimmed(), {}};
-    // Read as it is, without creating anything: a list may name a folder that is gone.
-    const storage::FichaLida lida =
-        storage::ler_ficha(storage::caminho_dados(m_base, {QStringLiteral("pacientes"), slug, QStringLiteral("ficha.json")}));
-    if (lida.estado != storage::EstadoFicha::objeto) return {telefone.trimmed(), {}};
-    return mensagens::destino(lida.dados, storage::agora().date());
-}
-
-void MainApp::_wa_abrir(const QString& numero, const QString& texto, const QString& titulo) {
-    const QString link = mensagens::link_whatsapp(numero, texto);
-    _abrir_com_sistema(link, [this, titulo](const QString& erro, bool) {
-        comum::log_linha(QStringLiteral("[WHATSAPP] Falha ao abrir o link: %1").arg(erro));
-        _alert(titulo, QStringLiteral("Não foi possível abrir o WhatsApp nem o navegador neste computador.\n"
-                                      "Verifique se há um navegador instalado e tente de novo."));
-    });
-}
-
-// ---- the month's birthdays -----------------------------------------------------------------
-
-void MainApp::_aniv_setup() {
-    QWidget* pagina = tela(kTelaAniv);
-    auto* tabela = w<QTableWidget>(kTelaAniv, QStringLiteral("aniv_tabela"));
+void TelaAniversarios::preparar() {
+    QWidget* pagina = m_ctx.tela(kTelaAniv);
+    auto* tabela = qobject_cast<QTableWidget*>(m_ctx._w(kTelaAniv, QStringLiteral("aniv_tabela")));
     if (!pagina || !tabela) return;
     tabela->setColumnCount(4);
     tabela->setHorizontalHeaderLabels({QStringLiteral("Dia"), QStringLiteral("Paciente"), QStringLiteral("Idade"), QString()});
@@ -162,24 +112,24 @@ void MainApp::_aniv_setup() {
     for (QAbstractButton* canto : tabela->findChildren<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly))
         canto->setAccessibleName(QStringLiteral("Canto da tabela"));
     connect(tabela, &QTableWidget::cellClicked, this, [this](int linha, int coluna) {
-        if (coluna == kColAcao) aniv_enviar_parabens(linha);
+        if (coluna == kColAcao) enviar_parabens(linha);
     });
     // Enter on a row (or a double click away from the button) sends too.
     connect(tabela, &QTableWidget::activated, this, [this](const QModelIndex& i) {
-        if (i.isValid() && i.column() != kColAcao) aniv_enviar_parabens(i.row());
+        if (i.isValid() && i.column() != kColAcao) enviar_parabens(i.row());
     });
-    pagina->installEventFilter(new main_app_apoio::AoMostrar(pagina, [this] { aniv_atualizar(); }));
-    if (pagina->isVisible()) aniv_atualizar();
+    pagina->installEventFilter(new apoio::AoMostrar(pagina, [this] { atualizar(); }));
+    if (pagina->isVisible()) atualizar();
 }
 
-void MainApp::aniv_atualizar() {
-    auto* tabela = w<QTableWidget>(kTelaAniv, QStringLiteral("aniv_tabela"));
+void TelaAniversarios::atualizar() {
+    auto* tabela = qobject_cast<QTableWidget*>(m_ctx._w(kTelaAniv, QStringLiteral("aniv_tabela")));
     if (!tabela) return;
     const QDate hoje = QDate::currentDate();
     // The agenda's index already holds every record's name, birth date and telephone, and
     // reads again only the records that changed: no record is read for an unchanged folder.
-    const auto lista = aniversarios::do_mes(_ag_indice_atualizado().pacientes(), hoje);
-    const QString ddd = _wa_ddd_clinica();
+    const auto lista = aniversarios::do_mes(m_ctx._ag_indice_atualizado().pacientes(), hoje);
+    const QString ddd = whatsapp::ddd_da_clinica(m_ctx.dados());
 
     // The widths follow the font the stylesheet gives the table (known once it is shown).
     {
@@ -205,7 +155,7 @@ void MainApp::aniv_atualizar() {
         // Only a minor's greeting, or that of someone without a number of their own, can go
         // to a guardian: only their records are read.
         mensagens::Destino para{a.telefone.trimmed(), {}};
-        if (a.idade <= 18 || para.telefone.isEmpty()) para = _wa_destino(a.slug, a.telefone);
+        if (a.idade <= 18 || para.telefone.isEmpty()) para = whatsapp::destino(m_ctx.dados(), a.slug, a.telefone);
         c_dia->setData(kPapelWhatsappSlug, a.slug);
         c_dia->setData(kPapelWhatsappNome, a.nome);
         c_dia->setData(kPapelWhatsappTelefone, para.telefone);
@@ -243,88 +193,32 @@ void MainApp::aniv_atualizar() {
         tabela->setItem(i, kColAcao, c_acao);
     }
     tabela->setUpdatesEnabled(true);
-    if (auto* rotulo = w<QLabel>(kTelaAniv, QStringLiteral("aniv_lbl_mes")))
+    if (auto* rotulo = qobject_cast<QLabel*>(m_ctx._w(kTelaAniv, QStringLiteral("aniv_lbl_mes"))))
         rotulo->setText(resumo_mes(hoje, static_cast<int>(lista.size()), de_hoje));
 }
 
-void MainApp::aniv_enviar_parabens(int linha) {
+void TelaAniversarios::enviar_parabens(int linha) {
     const QString titulo = QStringLiteral("Enviar parabéns");
-    auto* tabela = w<QTableWidget>(kTelaAniv, QStringLiteral("aniv_tabela"));
+    auto* tabela = qobject_cast<QTableWidget*>(m_ctx._w(kTelaAniv, QStringLiteral("aniv_tabela")));
     if (!tabela || linha < 0 || linha >= tabela->rowCount() || !tabela->item(linha, kColDia)) return;
     const QTableWidgetItem* c = tabela->item(linha, kColDia);
     const QString nome = c->data(kPapelWhatsappNome).toString();
     const mensagens::Destino para{c->data(kPapelWhatsappTelefone).toString(), c->data(kPapelWhatsappResponsavel).toString()};
-    const auto n = telefone_br::ler(para.telefone, _wa_ddd_clinica());
+    const auto n = telefone_br::ler(para.telefone, whatsapp::ddd_da_clinica(m_ctx.dados()));
     if (!n.ok()) {
-        _alert(titulo, QStringLiteral("Não dá para abrir o WhatsApp de %1.\n%2").arg(para.quem(nome), para.motivo(n.motivo)));
+        m_ctx._alert(titulo, QStringLiteral("Não dá para abrir o WhatsApp de %1.\n%2").arg(para.quem(nome), para.motivo(n.motivo)));
         return;
     }
     const QDate hoje = QDate::currentDate();
     mensagens::Dados d;
     d.nome = nome;
     d.responsavel = para.responsavel;
-    d.clinica = _wa_nome_clinica();
+    d.clinica = m_ctx.dados().configuracao().nome_clinica;
     d.data = QDate(hoje.year(), hoje.month(), c->data(kPapelWhatsappDia).toInt()).toString(QStringLiteral("dd/MM/yyyy"));
     d.idade = QString::number(c->data(kPapelWhatsappIdade).toInt());
     comum::log_linha(QStringLiteral("[ANIVERSARIOS] Parabéns por WhatsApp (%1)").arg(c->data(kPapelWhatsappSlug).toString()));
-    _wa_abrir(n.internacional, mensagens::preencher(_wa_modelos().do_aniversario(para.para_responsavel()), d), titulo);
+    whatsapp::abrir(m_ctx, n.internacional,
+                    mensagens::preencher(m_ctx.dados().modelos_de_mensagem().do_aniversario(para.para_responsavel()), d), titulo);
 }
 
-// ---- the templates on the settings screen --------------------------------------------------
-
-namespace {
-
-// The settings screen's editor of each template.
-struct EditorModelo {
-    const char* id;
-    QString mensagens::Modelos::*texto;
-};
-constexpr EditorModelo kEditoresModelos[] = {
-    {"inp_msg_confirmacao", &mensagens::Modelos::confirmacao},
-    {"inp_msg_confirmacao_responsavel", &mensagens::Modelos::confirmacao_responsavel},
-    {"inp_msg_aniversario", &mensagens::Modelos::aniversario},
-    {"inp_msg_aniversario_responsavel", &mensagens::Modelos::aniversario_responsavel},
-};
-
-}  // namespace
-
-void MainApp::_config_ligar_mensagens() {
-    if (auto* marcadores = w<QLabel>(kTelaConfig, QStringLiteral("lbl_msg_marcadores"))) {
-        marcadores->setText(QStringLiteral("Marcadores que o programa preenche: %1. "
-                                           "{data} e {hora} são os da consulta; {idade} é a idade que o paciente completa; "
-                                           "{responsavel} é o primeiro nome do responsável, nas mensagens que vão para ele.")
-                                .arg(mensagens::marcadores().join(QStringLiteral(", "))));
-    }
-    if (auto* padrao = qobject_cast<QAbstractButton*>(_w(kTelaConfig, QStringLiteral("btn_msg_padrao")))) {
-        connect(padrao, &QAbstractButton::clicked, this, [this] {
-            const auto p = mensagens::padrao();
-            for (const EditorModelo& e : kEditoresModelos)
-                if (auto* edit = w<QPlainTextEdit>(kTelaConfig, QString::fromLatin1(e.id))) edit->setPlainText(p.*e.texto);
-        });
-    }
-}
-
-void MainApp::_config_carregar_mensagens() {
-    const auto m = _wa_modelos();
-    for (const EditorModelo& e : kEditoresModelos)
-        if (auto* edit = w<QPlainTextEdit>(kTelaConfig, QString::fromLatin1(e.id))) edit->setPlainText(m.*e.texto);
-}
-
-void MainApp::_config_salvar_mensagens() {
-    // A template missing from the layout keeps what the file holds.
-    mensagens::Modelos novo = _wa_modelos();
-    bool algum = false;
-    for (const EditorModelo& e : kEditoresModelos) {
-        if (auto* edit = w<QPlainTextEdit>(kTelaConfig, QString::fromLatin1(e.id))) {
-            novo.*e.texto = edit->toPlainText();
-            algum = true;
-        }
-    }
-    if (!algum) return;
-    const auto gravado = mensagens::gravar(mensagens::caminho(m_base), novo);
-    // An emptied text shows its default again, as saved.
-    for (const EditorModelo& e : kEditoresModelos) {
-        auto* edit = w<QPlainTextEdit>(kTelaConfig, QString::fromLatin1(e.id));
-        if (edit && edit->toPlainText() != gravado.*e.texto) edit->setPlainText(gravado.*e.texto);
-    }
-}
+}  // namespace telas

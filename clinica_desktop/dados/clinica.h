@@ -1,0 +1,53 @@
+#pragma once
+
+// The clinic's data, as one object: made once at start for the data folder chosen, and handed
+// to the screens. Its methods speak of the clinic's things (the clinic's settings, a patient's
+// record, the patients and their appointments), never of files, so that another engine can
+// stand behind the same calls. The data folder engine is dados/pasta/clinica_pasta.h.
+//
+// Screens move onto it one by one; what has not moved yet still calls the store functions of
+// core/ with the resource base.
+
+#include "clinica_desktop/core/config_clinica.h"
+#include "clinica_desktop/core/json_io.h"
+#include "clinica_desktop/core/mensagens.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace indice_agenda {
+class Indice;
+}
+
+namespace dados {
+
+class Clinica {
+public:
+    virtual ~Clinica() = default;
+    Clinica() = default;
+    Clinica(const Clinica&) = delete;
+    Clinica& operator=(const Clinica&) = delete;
+
+    // The clinic's settings; empty texts when they cannot be read (logged as
+    // "[CONFIG] Falha ao ler clinica.json: ...").
+    virtual config_clinica::ConfigClinica configuracao() const = 0;
+    // The WhatsApp message templates; the default ones where they cannot be read (logged as
+    // "[CONFIG] Falha ao ler mensagens.json: ...").
+    virtual mensagens::Modelos modelos_de_mensagem() const = 0;
+    // The record of the patient `paciente` (a patient's folder name) as it is stored, or
+    // nothing when there is none or it cannot be read. Creates nothing.
+    virtual std::optional<core::Json> ficha(const QString& paciente) const = 0;
+    // Every patient's identification and appointments, brought up to date with what is stored
+    // (see indice_agenda.h). `antes_de_ler(n)` is called before n records have to be read;
+    // `mudou`, when given, tells whether anything changed since the last call.
+    virtual indice_agenda::Indice& pacientes_e_consultas(const std::function<void(int n)>& antes_de_ler = {},
+                                                            bool* mudou = nullptr) = 0;
+};
+
+// The data folder engine for the program whose resource base is `base` (the data folder is
+// the one storage::raiz_dados decides for it).
+std::unique_ptr<Clinica> abrir_pasta(const QString& base);
+
+}  // namespace dados

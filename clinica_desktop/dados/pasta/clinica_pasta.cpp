@@ -1,0 +1,62 @@
+#include "clinica_desktop/dados/pasta/clinica_pasta.h"
+
+#include "clinica_desktop/core/indice_agenda.h"
+#include "clinica_desktop/core/storage.h"
+#include "clinica_desktop/core/storage_ficha.h"
+#include "comum/log.h"
+
+#include <exception>
+#include <utility>
+
+namespace dados {
+
+ClinicaPasta::ClinicaPasta(QString base) : m_base(std::move(base)) {}
+
+ClinicaPasta::~ClinicaPasta() = default;
+
+config_clinica::ConfigClinica ClinicaPasta::configuracao() const {
+    try {
+        return config_clinica::ler_config(config_clinica::clinica_json_path(m_base));
+    } catch (const std::exception& e) {
+        comum::log_linha(QStringLiteral("[CONFIG] Falha ao ler clinica.json: %1").arg(QString::fromUtf8(e.what())));
+        return {};
+    }
+}
+
+mensagens::Modelos ClinicaPasta::modelos_de_mensagem() const {
+    QString erro;
+    mensagens::Modelos m;
+    try {
+        m = mensagens::ler_ou_padrao(mensagens::caminho(m_base), &erro);
+    } catch (const std::exception& e) {  // the config folder cannot be made
+        erro = QString::fromUtf8(e.what());
+        m = mensagens::padrao();
+    }
+    if (!erro.isEmpty()) comum::log_linha(QStringLiteral("[CONFIG] Falha ao ler mensagens.json: %1").arg(erro));
+    return m;
+}
+
+std::optional<core::Json> ClinicaPasta::ficha(const QString& paciente) const {
+    if (paciente.isEmpty()) return std::nullopt;
+    // Read as it is, without creating anything: a list may name a folder that is gone.
+    storage::FichaLida lida;
+    try {
+        lida = storage::ler_ficha(
+            storage::caminho_dados(m_base, {QStringLiteral("pacientes"), paciente, QStringLiteral("ficha.json")}));
+    } catch (const std::exception&) {  // the data folder is out of reach
+        return std::nullopt;
+    }
+    if (lida.estado != storage::EstadoFicha::objeto) return std::nullopt;
+    return std::move(lida.dados);
+}
+
+indice_agenda::Indice& ClinicaPasta::pacientes_e_consultas(const std::function<void(int n)>& antes_de_ler, bool* mudou) {
+    if (!m_indice) m_indice = std::make_unique<indice_agenda::Indice>(m_base);
+    const bool m = m_indice->atualizar(antes_de_ler);
+    if (mudou) *mudou = m;
+    return *m_indice;
+}
+
+std::unique_ptr<Clinica> abrir_pasta(const QString& base) { return std::make_unique<ClinicaPasta>(base); }
+
+}  // namespace dados

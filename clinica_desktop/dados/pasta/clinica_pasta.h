@@ -1,0 +1,28 @@
+#pragma once
+
+// The clinic's data kept in the data folder: every file, format, key order, lock and fence as
+// the store functions of core/ keep them.
+
+#include "clinica_desktop/dados/clinica.h"
+
+#include <memory>
+
+namespace dados {
+
+class ClinicaPasta final : public Clinica {
+public:
+    explicit ClinicaPasta(QString base);
+    ~ClinicaPasta() override;
+
+    config_clinica::ConfigClinica configuracao() const override;
+    mensagens::Modelos modelos_de_mensagem() const override;
+    std::optional<core::Json> ficha(const QString& paciente) const override;
+    indice_agenda::Indice& pacientes_e_consultas(const std::function<void(int n)>& antes_de_ler = {},
+                                                            bool* mudou = nullptr) override;
+
+private:
+    QString m_base;
+    std::unique_ptr<indice_agenda::Indice> m_indice;  // made on its first use
+};
+
+}  // namespace dados

@@ -1,0 +1,47 @@
+#pragma once
+
+// What a screen class gets from the program's shell (MainApp): the widgets of the screens,
+// the message popups, the system's opener, the clinic's data. A screen's source includes this,
+// never main_app.h nor another screen's header.
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+
+namespace dados {
+class Clinica;
+}
+namespace indice_agenda {
+class Indice;
+}
+
+namespace telas {
+
+class Contexto {
+public:
+    virtual ~Contexto() = default;
+
+    // The screen named `nome`, built if it was not yet, or nullptr.
+    virtual QWidget* tela(const QString& nome) const = 0;
+    // The widget `widget_id` of the screen `screen_name`, or nullptr. Never throws.
+    virtual QWidget* _w(const QString& screen_name, const QString& widget_id) const = 0;
+    // A message popup (non-blocking; a click outside closes it); nullptr when none could be shown.
+    virtual QWidget* _alert(const QString& titulo, const QString& msg) = 0;
+    // Opens a file, folder or link with the system's opener, in the background; `ao_falhar`
+    // runs on the window's thread when it could not (`iniciou`: the opener itself ran).
+    virtual bool _abrir_com_sistema(const QString& caminho,
+                                    std::function<void(const QString& erro, bool iniciou)> ao_falhar) = 0;
+    // The clinic's data.
+    virtual dados::Clinica& dados() = 0;
+    // The patients and their appointments, up to date, with a busy pointer while many records
+    // are read.
+    virtual indice_agenda::Indice& _ag_indice_atualizado(bool* mudou = nullptr) = 0;
+
+protected:
+    Contexto() = default;
+    Contexto(const Contexto&) = default;
+    Contexto& operator=(const Contexto&) = default;
+};
+
+}  // namespace telas
