@@ -9,6 +9,7 @@
 #include "clinica_desktop/dados/clinica.h"
 #include "clinica_desktop/telas.h"
 #include "clinica_desktop/telas/aniversarios/tela_aniversarios.h"
+#include "clinica_desktop/telas/configuracoes/tela_configuracoes.h"
 #include "clinica_desktop/widgets/hotspot_button.h"
 #include "clinica_desktop/widgets/lista_marcacoes.h"
 #include "clinica_desktop/widgets/banner_alertas.h"
@@ -84,6 +85,7 @@ MainApp::MainApp(QString base, QObject* parent)
                                                  telas::fabricas(), criar_widget);
     m_dados = dados::abrir_pasta(m_base);
     m_aniversarios = std::make_unique<telas::TelaAniversarios>(*this);
+    m_configuracoes = std::make_unique<telas::TelaConfiguracoes>(*this);
     // A save that waits for another computer's lock shows a busy cursor, and the window keeps
     // painting meanwhile (user input waits until the save is done).
     core::definir_ao_esperar([](core::EtapaEspera etapa) {
@@ -122,7 +124,7 @@ MainApp::~MainApp() {
         comum::log_linha(QStringLiteral("[COPIA] A cópia automática não terminou em %1 s; o programa fecha sem ela")
                              .arg(kEsperaCopiaS));
     // So does a logo import: it writes the logo file (a small picture, a moment's work).
-    if (_thread_logo) _thread_logo->wait();
+    m_configuracoes->esperar();
     _soltar_abridores();
     delete m_janela.data();
 }
@@ -255,7 +257,7 @@ QWidget* MainApp::build() {
             _setup_odontograma();
     });
     agendar(0, [this] {
-        if (!ao_construir(QStringLiteral("configpage"), [this] { _wire_config_page(); })) _config_verificar_arquivo();
+        if (!ao_construir(QStringLiteral("configpage"), [this] { _wire_config_page(); })) m_configuracoes->verificar_arquivo();
     });
     agendar(0, [this] {
         if (!ao_construir(QStringLiteral("cadastrospage"), [this] { _apply_cadastros_footer(); }))

@@ -61,6 +61,7 @@ class Clinica;
 }
 namespace telas {
 class TelaAniversarios;
+class TelaConfiguracoes;
 }
 namespace telas {
 using Tela = comum::telas::Tela;
@@ -75,10 +76,12 @@ public:
     explicit MainApp(QString base, QObject* parent = nullptr);
     ~MainApp() override;
 
-    const QString& base() const { return m_base; }
+    const QString& base() const override { return m_base; }
     // The clinic's data, made at construction for the data folder of `base`.
     dados::Clinica& dados() override { return *m_dados; }
-    QWidget* janela() const { return m_janela; }
+    // The screens that are classes of their own (tests drive them directly).
+    telas::TelaConfiguracoes& configuracoes() { return *m_configuracoes; }
+    QWidget* janela() const override { return m_janela; }
     QWidget* raiz() const { return m_raiz; }
     comum::Layouts* layouts() const { return m_layouts.get(); }
 
@@ -164,10 +167,6 @@ public:
     void _ag_render_calendar();
     // Every patient's appointments, brought up to date with the records.
     indice_agenda::Indice& _ag_indice_atualizado(bool* mudou = nullptr) override;
-
-    // -- clinic settings
-    QString _pick_initial_dir_for_logo() const;
-    void _handle_logo_selected(const QString& filepath);
 
     // -- this computer's data folder and the clinic's backups
     // Stores `pasta` as this computer's data folder (empty: the default one) and restarts the
@@ -379,11 +378,8 @@ public:
     // ---- registry state ----------------------------------------------------------------
 
     // ---- clinic settings and reports state ----------------------------------------------
-    // The logo chooser and the history popup while they are open.
-    QPointer<QWidget> _logo_popup;
+    // The history popup while it is open.
     QPointer<QWidget> _ficha_popup;
-    // The import of a chosen logo while it runs in the background.
-    QPointer<QThread> _thread_logo;
 
     // ---- budget state ------------------------------------------------------------------
     // The one bridge to the calculator, for the program's whole life.
@@ -496,11 +492,6 @@ private:
     // time); `dialogo` closes once it is written.
     void _ag_remarcar(QPointer<QWidget> dialogo, const QString& slug, const QDate& data,
                       const QString& hora, const QString& obs, const QString& nova_data, const QString& nova_hora);
-    // -- the message templates of the settings
-    void _config_ligar_mensagens();
-    void _config_carregar_mensagens();
-    // Raises when the templates cannot be written.
-    void _config_salvar_mensagens();
     // -- registry
     // inp_nome_busca, inp_cpf_busca, lista_pacientes, lista_jsons, lbl_paciente_selecionado
     // of the registry screen, each nullptr when absent.
@@ -530,19 +521,8 @@ private:
     void _anamnese_preencher_faixa(widgets::BannerAlertas* faixa, const QString& slug) const;
     // The patient of the form's typed name (its folder), or empty.
     QString _anamnese_paciente_da_ficha() const;
-    // -- clinic settings
+    // -- clinic settings: the screen's class, then the backup part of the screen
     void _wire_config_page();
-    // Reads the clinic's settings file only to report it when unreadable, as loading the form
-    // does; used at start while the settings screen waits for its first use.
-    void _config_verificar_arquivo() const;
-    // Paths of the settings (folders created at every call; ErroArquivo when they cannot be).
-    QString _config_dir() const;
-    QString _clinica_json_path() const;
-    QString _logo_dir() const;
-    QString _logo_png_path() const;
-    void _refresh_logo_preview();
-    void _remove_logo();
-    void _open_logo_filechooser();
     // -- documents
     // The patient a document is for (see abrir_receituario), or empty after telling the user.
     QString _doc_paciente(const QString& origem, const QString& titulo);
@@ -581,12 +561,6 @@ private:
     bool _sincronizando_lista = false;
     bool _hover_binding_set = false;
     bool _odo_resize_binding_set = false;
-    // Widgets of the settings screen, taken when it is wired (null when the layout lacks them).
-    QPointer<QWidget> _inp_nome_clinica, _inp_telefone, _inp_email, _inp_endereco, _inp_nome_dentista, _inp_cro;
-    QPointer<QWidget> _logo_img;
-    // The settings as the form last showed them: a save keeps another computer's change of a
-    // field the user did not touch here.
-    config_clinica::ConfigClinica _config_mostrada;
     QTimer* _vigia_calculadora = nullptr;
     // The backup (automatic, or the one asked for) while it runs, and the flag that stops the
     // one asked for (raised when the program closes).
@@ -619,6 +593,7 @@ private:
     // The clinic's data, and the screens that are classes of their own.
     std::unique_ptr<dados::Clinica> m_dados;
     std::unique_ptr<telas::TelaAniversarios> m_aniversarios;
+    std::unique_ptr<telas::TelaConfiguracoes> m_configuracoes;
     // Set-ups waiting for their screen's first build (screens live as long as the program).
     mutable QHash<const QWidget*, std::vector<std::function<void()>>> m_preparos;
 };

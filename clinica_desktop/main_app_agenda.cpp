@@ -40,7 +40,7 @@
 namespace {
 
 const QString kTelaAgenda = QStringLiteral("agendapage");
-const QString kSemPaciente = QStringLiteral("Paciente selecionado: —");
+using telas::apoio::kSemPaciente;
 
 QString cor_css(double r, double g, double b, double a) {
     return QStringLiteral("rgba(%1, %2, %3, %4)")

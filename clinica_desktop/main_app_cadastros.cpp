@@ -30,7 +30,7 @@
 namespace {
 
 const QString kTelaCadastros = QStringLiteral("cadastrospage");
-const QString kSemPaciente = QStringLiteral("Paciente selecionado: —");
+using telas::apoio::kSemPaciente;
 
 QPushButton* botao_lista(const QString& texto, const char* tipo, QWidget* pai) {
     return listas_ui::botao_plano(texto, 36, tipo, pai);

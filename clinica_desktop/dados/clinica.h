@@ -12,6 +12,7 @@
 #include "clinica_desktop/core/json_io.h"
 #include "clinica_desktop/core/mensagens.h"
 
+#include <QByteArray>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -33,9 +34,29 @@ public:
     // The clinic's settings; empty texts when they cannot be read (logged as
     // "[CONFIG] Falha ao ler clinica.json: ...").
     virtual config_clinica::ConfigClinica configuracao() const = 0;
+    // Saves the settings form: `nova` as typed over `mostrada`, what the form showed, so a field
+    // the user did not touch keeps another computer's change. Returns what is now stored.
+    // Raises when it cannot be written (nothing changed).
+    virtual config_clinica::ConfigClinica gravar_configuracao(const config_clinica::ConfigClinica& mostrada,
+                                                              const config_clinica::ConfigClinica& nova) = 0;
+
+    // The clinic's logo as stored (a PNG), or empty bytes when there is none or it cannot be read.
+    virtual QByteArray logo() const = 0;
+    // Whether a logo is stored (readable or not).
+    virtual bool tem_logo() const = 0;
+    // Stores the picture of the file `arquivo` (PNG or JPEG the user chose) as the logo, made
+    // smaller to what the documents need. Raises with the reason when it cannot (nothing changed).
+    // Safe to call from a thread of its own.
+    virtual void gravar_logo(const QString& arquivo) = 0;
+    // Removes the logo; raises when it cannot (core::ArquivoOcupado when another computer holds it).
+    virtual void remover_logo() = 0;
+
     // The WhatsApp message templates; the default ones where they cannot be read (logged as
     // "[CONFIG] Falha ao ler mensagens.json: ...").
     virtual mensagens::Modelos modelos_de_mensagem() const = 0;
+    // Saves the templates; returns them as stored (an emptied one is its default again). Raises
+    // when they cannot be written.
+    virtual mensagens::Modelos gravar_modelos_de_mensagem(const mensagens::Modelos& modelos) = 0;
     // The record of the patient `paciente` (a patient's folder name) as it is stored, or
     // nothing when there is none or it cannot be read. Creates nothing.
     virtual std::optional<core::Json> ficha(const QString& paciente) const = 0;

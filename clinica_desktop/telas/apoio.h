@@ -1,15 +1,23 @@
 #pragma once
 // Small helpers the screens share (the main window's sources and the screen classes).
 
+#include "comum/botoes.h"
+#include "comum/log.h"
+
+#include <QAbstractButton>
 #include <QApplication>
 #include <QEvent>
 #include <QObject>
 #include <QString>
+#include <QWidget>
 #include <exception>
 #include <functional>
 #include <utility>
 
 namespace telas::apoio {
+
+// The "Paciente selecionado" line of the agenda and the registry when nobody is chosen.
+inline const QString kSemPaciente = QStringLiteral("Paciente selecionado: —");
 
 // An exception's text, for the log and for messages.
 inline QString erro_de(const std::exception& e) { return QString::fromUtf8(e.what()); }
@@ -44,5 +52,24 @@ protected:
 private:
     std::function<void()> m_f;
 };
+
+// Runs `f` on a button's press: clicked for push buttons, on_release for the kit's buttons.
+// Nothing thrown by `f` reaches the event loop: it is logged as "[<etiqueta>] <text>".
+inline void ligar_botao(QWidget* botao, QObject* contexto, std::function<void()> f,
+                        const QString& etiqueta = QStringLiteral("CONFIG")) {
+    if (!botao) return;
+    auto seguro = [f = std::move(f), etiqueta] {
+        try {
+            f();
+        } catch (const std::exception& e) {
+            comum::log_linha(QStringLiteral("[%1] %2").arg(etiqueta, erro_de(e)));
+        }
+    };
+    if (auto* b = qobject_cast<QAbstractButton*>(botao)) {
+        QObject::connect(b, &QAbstractButton::clicked, contexto, seguro);
+    } else if (auto* k = qobject_cast<comum::BotaoBase*>(botao)) {
+        QObject::connect(k, &comum::BotaoBase::on_release, contexto, seguro);
+    }
+}
 
 }  // namespace telas::apoio

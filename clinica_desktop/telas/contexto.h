@@ -22,6 +22,9 @@ class Contexto {
 public:
     virtual ~Contexto() = default;
 
+    // The program's window (the parent of dialogs) and its resource base (the program's folder).
+    virtual QWidget* janela() const = 0;
+    virtual const QString& base() const = 0;
     // The screen named `nome`, built if it was not yet, or nullptr.
     virtual QWidget* tela(const QString& nome) const = 0;
     // The widget `widget_id` of the screen `screen_name`, or nullptr. Never throws.

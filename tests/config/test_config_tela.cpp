@@ -5,6 +5,7 @@
 #include "clinica_desktop/core/json_io.h"
 #include "clinica_desktop/core/mensagens.h"
 #include "clinica_desktop/main_app.h"
+#include "clinica_desktop/telas/configuracoes/tela_configuracoes.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -59,13 +60,13 @@ protected:
     QString logo() const { return base.em("dados_local/config/logo/logo.png"); }
     // The chosen logo is imported in the background, under a busy pointer: waits for its end.
     void esperar_importacao() {
-        for (int i = 0; i < 500 && app->_thread_logo; ++i) apoio::esperar(10);
-        ASSERT_FALSE(app->_thread_logo) << "the logo import did not end";
+        for (int i = 0; i < 500 && app->configuracoes()._thread_logo; ++i) apoio::esperar(10);
+        ASSERT_FALSE(app->configuracoes()._thread_logo) << "the logo import did not end";
         apoio::esperar(10);
         EXPECT_FALSE(QApplication::overrideCursor()) << "the busy pointer stayed";
     }
     void importar(const QString& arquivo) {
-        app->_handle_logo_selected(arquivo);
+        app->configuracoes().logo_escolhido(arquivo);
         esperar_importacao();
     }
 
@@ -214,7 +215,7 @@ protected:
         qputenv("HOME", antigo_home);
         TelaConfig::TearDown();
     }
-    QWidget* popup() const { return app->_logo_popup; }
+    QWidget* popup() const { return app->configuracoes()._logo_popup; }
     QListView* vista() const { return popup()->findChild<QListView*>("fc_logo"); }
     QPushButton* escolher() const { return popup()->findChild<QPushButton*>("btn_logo_escolher"); }
     // Names listed by the chooser once its folder has been read.
@@ -239,13 +240,13 @@ protected:
 
 TEST_F(Chooser, StartFolderRule) {
     const QString h = casa->path();
-    EXPECT_EQ(app->_pick_initial_dir_for_logo(), h);
+    EXPECT_EQ(app->configuracoes().pasta_inicial_do_logo(), h);
     for (const char* pasta : {"Área de Trabalho", "Desktop", "Imagens", "Pictures"}) {
         QDir(h).mkpath(QString::fromUtf8(pasta));
-        EXPECT_EQ(app->_pick_initial_dir_for_logo(), QDir(h).filePath(QString::fromUtf8(pasta)));
+        EXPECT_EQ(app->configuracoes().pasta_inicial_do_logo(), QDir(h).filePath(QString::fromUtf8(pasta)));
     }
     qputenv("HOME", (h + "/nao_existe").toUtf8());
-    EXPECT_EQ(app->_pick_initial_dir_for_logo(), app->base());
+    EXPECT_EQ(app->configuracoes().pasta_inicial_do_logo(), app->base());
 }
 
 TEST_F(Chooser, ListsImagesOnlyAndChoosesTheSelectedFile) {

@@ -5,6 +5,8 @@
 #include "clinica_desktop/core/storage_ficha.h"
 #include "comum/log.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <exception>
 #include <utility>
 
@@ -21,6 +23,40 @@ config_clinica::ConfigClinica ClinicaPasta::configuracao() const {
         comum::log_linha(QStringLiteral("[CONFIG] Falha ao ler clinica.json: %1").arg(QString::fromUtf8(e.what())));
         return {};
     }
+}
+
+config_clinica::ConfigClinica ClinicaPasta::gravar_configuracao(const config_clinica::ConfigClinica& mostrada,
+                                                              const config_clinica::ConfigClinica& nova) {
+    return config_clinica::gravar_config_do_formulario(config_clinica::clinica_json_path(m_base), mostrada, nova);
+}
+
+QByteArray ClinicaPasta::logo() const {
+    try {
+        QFile f(config_clinica::logo_png_path(m_base));
+        if (!QFileInfo(f.fileName()).isFile() || !f.open(QIODevice::ReadOnly)) return {};
+        return f.readAll();
+    } catch (const std::exception& e) {  // the config folder cannot be made
+        comum::log_linha(QStringLiteral("[CONFIG] %1").arg(QString::fromUtf8(e.what())));
+        return {};
+    }
+}
+
+bool ClinicaPasta::tem_logo() const {
+    try {
+        return QFileInfo::exists(config_clinica::logo_png_path(m_base));
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+void ClinicaPasta::gravar_logo(const QString& arquivo) {
+    config_clinica::gravar_logo(arquivo, config_clinica::logo_png_path(m_base));
+}
+
+void ClinicaPasta::remover_logo() { config_clinica::remover_logo(config_clinica::logo_png_path(m_base)); }
+
+mensagens::Modelos ClinicaPasta::gravar_modelos_de_mensagem(const mensagens::Modelos& modelos) {
+    return mensagens::gravar(mensagens::caminho(m_base), modelos);
 }
 
 mensagens::Modelos ClinicaPasta::modelos_de_mensagem() const {

@@ -15,7 +15,14 @@ public:
     ~ClinicaPasta() override;
 
     config_clinica::ConfigClinica configuracao() const override;
+    config_clinica::ConfigClinica gravar_configuracao(const config_clinica::ConfigClinica& mostrada,
+                                                      const config_clinica::ConfigClinica& nova) override;
+    QByteArray logo() const override;
+    bool tem_logo() const override;
+    void gravar_logo(const QString& arquivo) override;
+    void remover_logo() override;
     mensagens::Modelos modelos_de_mensagem() const override;
+    mensagens::Modelos gravar_modelos_de_mensagem(const mensagens::Modelos& modelos) override;
     std::optional<core::Json> ficha(const QString& paciente) const override;
     indice_agenda::Indice& pacientes_e_consultas(const std::function<void(int n)>& antes_de_ler = {},
                                                             bool* mudou = nullptr) override;
