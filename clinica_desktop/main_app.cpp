@@ -8,6 +8,7 @@
 #include "clinica_desktop/core/trava.h"
 #include "clinica_desktop/dados/clinica.h"
 #include "clinica_desktop/telas.h"
+#include "clinica_desktop/telas/ambiente/tela_ambiente.h"
 #include "clinica_desktop/telas/aniversarios/tela_aniversarios.h"
 #include "clinica_desktop/telas/configuracoes/tela_configuracoes.h"
 #include "clinica_desktop/widgets/hotspot_button.h"
@@ -86,6 +87,12 @@ MainApp::MainApp(QString base, QObject* parent)
     m_dados = dados::abrir_pasta(m_base);
     m_aniversarios = std::make_unique<telas::TelaAniversarios>(*this);
     m_configuracoes = std::make_unique<telas::TelaConfiguracoes>(*this);
+    m_ambiente = std::make_unique<telas::TelaAmbiente>(*this);
+    connect(m_ambiente.get(), &telas::TelaAmbiente::recepcao_escolhida, this, [this] { escolher_recepcao(); });
+    connect(m_ambiente.get(), &telas::TelaAmbiente::consultorio_escolhido, this,
+            [this](const QString& sala) { escolher_consultorio(sala); });
+    connect(m_ambiente.get(), &telas::TelaAmbiente::pasta_dados_escolhida, this,
+            [this](const QString& pasta) { usar_pasta_dados(pasta); });
     // A save that waits for another computer's lock shows a busy cursor, and the window keeps
     // painting meanwhile (user input waits until the save is done).
     core::definir_ao_esperar([](core::EtapaEspera etapa) {
@@ -243,7 +250,7 @@ QWidget* MainApp::build() {
         _entrar_consultorio(nome_sala);
     } else {
         if (QWidget* t = tela(QStringLiteral("ambiente_select")); t && sm) sm->setCurrentWidget(t);
-        agendar(0, [this] { _init_ambiente_select(); });
+        agendar(0, [this] { m_ambiente->preparar(); });
     }
 
     // A screen not built yet (the user has not opened it) gets its set-up on its first use:

@@ -62,6 +62,7 @@ class Clinica;
 namespace telas {
 class TelaAniversarios;
 class TelaConfiguracoes;
+class TelaAmbiente;
 }
 namespace telas {
 using Tela = comum::telas::Tela;
@@ -413,7 +414,6 @@ private:
     void on_start();
     // Runs `f` once on the UI thread after `segundos`; 0 means the next frame.
     void agendar(double segundos, std::function<void()> f);
-    void _init_ambiente_select();
     void _entrar_recepcao();
     void _entrar_consultorio(const QString& sala);
     // -- patient form
@@ -551,7 +551,6 @@ private:
 
 private Q_SLOTS:
     // Connected in code, not called by the layouts.
-    void _on_lembrar_toggle(bool ativo);
     void ag_click_dia(int dia);
 
 private:
@@ -567,7 +566,6 @@ private:
     QPointer<QThread> _thread_copia;
     std::shared_ptr<std::atomic<bool>> _copia_parar;
     void _atualizar_info_copias();
-    void _preencher_pasta_dados();
     // The patients and appointments as of the last _ag_indice_atualizado (owned by the clinic's
     // data; null before the first).
     indice_agenda::Indice* _ag_indice = nullptr;
@@ -594,6 +592,7 @@ private:
     std::unique_ptr<dados::Clinica> m_dados;
     std::unique_ptr<telas::TelaAniversarios> m_aniversarios;
     std::unique_ptr<telas::TelaConfiguracoes> m_configuracoes;
+    std::unique_ptr<telas::TelaAmbiente> m_ambiente;
     // Set-ups waiting for their screen's first build (screens live as long as the program).
     mutable QHash<const QWidget*, std::vector<std::function<void()>>> m_preparos;
 };

@@ -1,8 +1,9 @@
-// Working environments: the selection screen, entering and leaving an environment, and the
-// menu that shows only the current environment's controls.
+// Working environments: entering and leaving an environment, and the menu that shows only the
+// current environment's controls. The selection screen itself is telas::TelaAmbiente.
 
 #include "clinica_desktop/app_prefs.h"
 #include "clinica_desktop/main_app.h"
+#include "clinica_desktop/telas/ambiente/tela_ambiente.h"
 #include "comum/log.h"
 
 #include <QAbstractButton>
@@ -105,55 +106,6 @@ void MainApp::aplicar_menu_por_ambiente() {
         if (QWidget* c = _w(menu, id)) esconder(c);
 }
 
-void MainApp::_init_ambiente_select() {
-    const QString nome = QStringLiteral("ambiente_select");
-    if (!tela(nome)) return;
-
-    QStringList salas;
-    bool lembrar = true;
-    try {
-        salas = app_prefs::get_consultorios(m_base);
-        lembrar = app_prefs::get_remember_last(m_base);
-    } catch (const std::exception& e) {
-        comum::log_linha(QStringLiteral("[PREFS] %1").arg(QString::fromUtf8(e.what())));
-    }
-    if (salas.isEmpty()) salas = {QStringLiteral("sala 1")};
-
-    if (auto* spn = w<QComboBox>(nome, QStringLiteral("spn_sala"))) {
-        const QSignalBlocker bloqueio(spn);
-        spn->clear();
-        spn->addItems(salas);
-        spn->setCurrentText(salas.value(0, QStringLiteral("sala 1")));
-    }
-    if (auto* chk = w<QAbstractButton>(nome, QStringLiteral("chk_lembrar"))) {
-        {
-            const QSignalBlocker bloqueio(chk);
-            chk->setChecked(lembrar);
-        }
-        if (!chk->property("_ligado_amb").toBool()) {
-            chk->setProperty("_ligado_amb", true);
-            connect(chk, &QAbstractButton::toggled, this,
-                    [this](bool ativo) { _on_lembrar_toggle(ativo); });
-        }
-    }
-    if (auto* btn = w<QAbstractButton>(nome, QStringLiteral("btn_recepcao"))) {
-        if (!btn->property("_ligado_amb").toBool()) {
-            btn->setProperty("_ligado_amb", true);
-            connect(btn, &QAbstractButton::clicked, this, [this] { escolher_recepcao(); });
-        }
-    }
-    if (auto* btn = w<QAbstractButton>(nome, QStringLiteral("btn_consultorio"))) {
-        if (!btn->property("_ligado_amb").toBool()) {
-            btn->setProperty("_ligado_amb", true);
-            connect(btn, &QAbstractButton::clicked, this, [this, nome] {
-                auto* spn = w<QComboBox>(nome, QStringLiteral("spn_sala"));
-                escolher_consultorio(spn ? spn->currentText() : QStringLiteral("sala 1"));
-            });
-        }
-    }
-    _preencher_pasta_dados();
-}
-
 // A preference that cannot be stored (configuration folder not creatable) is printed;
 // the environment is still entered for this run.
 void MainApp::escolher_recepcao() {
@@ -199,15 +151,5 @@ void MainApp::trocar_ambiente() {
     QWidget* t = tela(QStringLiteral("ambiente_select"));
     if (!t) t = adicionar_tela(QStringLiteral("AmbienteSelectPage"), QStringLiteral("ambiente_select"));
     if (t && sm) sm->setCurrentWidget(t);
-    agendar(0, [this] { _init_ambiente_select(); });
-}
-
-void MainApp::_on_lembrar_toggle(bool ativo) {
-    try {
-        app_prefs::set_remember_last(m_base, ativo);
-        comum::log_linha(QStringLiteral("[PREFS] lembrar ambiente = %1")
-                             .arg(ativo ? QStringLiteral("True") : QStringLiteral("False")));
-    } catch (const std::exception& e) {
-        comum::log_linha(QStringLiteral("[PREFS] erro ao salvar lembrar ambiente: %1").arg(QString::fromUtf8(e.what())));
-    }
+    agendar(0, [this] { m_ambiente->preparar(); });
 }

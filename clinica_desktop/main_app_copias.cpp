@@ -1,9 +1,10 @@
-// This computer's data folder (chosen on the environment screen) and the clinic's backups
+// This computer's data folder (chosen on the environment screen, telas::TelaAmbiente) and the clinic's backups
 // (the settings screen): choosing the folders, a backup now or once a day, and restoring one.
 
 #include "clinica_desktop/core/copia_seguranca.h"
 #include "clinica_desktop/core/storage.h"
 #include "clinica_desktop/main_app.h"
+#include "clinica_desktop/telas/ambiente/tela_ambiente.h"
 #include "clinica_desktop/telas/apoio.h"
 #include "comum/log.h"
 
@@ -30,7 +31,6 @@
 
 namespace {
 
-const QString kAmbiente = QStringLiteral("ambiente_select");
 const QString kConfig = QStringLiteral("configpage");
 const QString kTituloPasta = QStringLiteral("Pasta de dados");
 const QString kTituloCopia = QStringLiteral("Cópia de segurança");
@@ -45,66 +45,21 @@ QString erro_de_copia(const std::exception& e) {
 
 using telas::apoio::CursorOcupado;
 
-// Connects a button once, however often its screen's set-up runs.
-void ligar_uma_vez(QAbstractButton* b, QObject* contexto, std::function<void()> f) {
-    if (!b || b->property("_ligado_pasta").toBool()) return;
-    b->setProperty("_ligado_pasta", true);
-    QObject::connect(b, &QAbstractButton::clicked, contexto, [f = std::move(f)] {
-        try {
-            f();
-        } catch (const std::exception& e) {
-            comum::log_linha(QStringLiteral("[DADOS] %1").arg(QString::fromUtf8(e.what())));
-        }
-    });
-}
-
 }  // namespace
 
-// ---- the environment screen: the data folder in use --------------------------------------
-
-void MainApp::_preencher_pasta_dados() {
-    const storage::RaizDados raiz = storage::raiz_dados(m_base);
-    if (auto* inp = w<QLineEdit>(kAmbiente, QStringLiteral("inp_pasta_dados"))) inp->setText(nativo(raiz.caminho));
-    if (auto* info = w<QLabel>(kAmbiente, QStringLiteral("lbl_pasta_dados_info"))) {
-        QString texto;
-        if (raiz.modo == storage::ModoDados::PastaEscolhida)
-            texto = QFileInfo(raiz.caminho).isDir()
-                        ? QStringLiteral("Em uso: pasta escolhida neste computador.")
-                        : QStringLiteral("A pasta escolhida não está acessível: verifique a rede ou escolha outra.");
-        else
-            texto = QStringLiteral("Em uso: pasta padrão deste computador. Para usar os dados da recepção em "
-                                   "um consultório, escolha aqui a mesma pasta compartilhada em todos os computadores.");
-        info->setText(texto);
-    }
-    // Going back to the default folder only makes sense while another one is in use.
-    if (auto* padrao = w<QAbstractButton>(kAmbiente, QStringLiteral("btn_pasta_dados_padrao")))
-        padrao->setVisible(raiz.modo == storage::ModoDados::PastaEscolhida);
-
-    ligar_uma_vez(w<QAbstractButton>(kAmbiente, QStringLiteral("btn_pasta_dados_procurar")), this, [this] {
-        auto* inp = w<QLineEdit>(kAmbiente, QStringLiteral("inp_pasta_dados"));
-        const QString inicio = inp && QFileInfo(inp->text()).isDir() ? inp->text() : QDir::homePath();
-        const QString escolhida = QFileDialog::getExistingDirectory(m_janela, QStringLiteral("Escolher a pasta de dados"), inicio);
-        if (!escolhida.isEmpty() && inp) inp->setText(nativo(escolhida));
-    });
-    ligar_uma_vez(w<QAbstractButton>(kAmbiente, QStringLiteral("btn_pasta_dados_usar")), this, [this] {
-        auto* inp = w<QLineEdit>(kAmbiente, QStringLiteral("inp_pasta_dados"));
-        if (inp) usar_pasta_dados(QDir::fromNativeSeparators(inp->text().trimmed()));
-    });
-    ligar_uma_vez(w<QAbstractButton>(kAmbiente, QStringLiteral("btn_pasta_dados_padrao")), this,
-                  [this] { usar_pasta_dados(QString()); });
-}
+// ---- this computer's data folder ---------------------------------------------------------
 
 void MainApp::usar_pasta_dados(const QString& pasta) {
     const storage::RaizDados atual = storage::raiz_dados(m_base);
     const QString nova = pasta.isEmpty() ? storage::raiz_local(m_base).caminho : QDir::cleanPath(pasta);
     if (nova == QDir::cleanPath(atual.caminho)) {
-        _preencher_pasta_dados();
+        m_ambiente->mostrar_pasta_dados();
         return;
     }
     if (const auto problema = storage::escolher_pasta_dados(m_base, pasta)) {
         comum::log_linha(QStringLiteral("[DADOS] Pasta de dados não alterada: %1").arg(*problema));
         _alert(kTituloPasta, *problema + QStringLiteral("\nA pasta em uso continua a mesma."));
-        _preencher_pasta_dados();
+        m_ambiente->mostrar_pasta_dados();
         return;
     }
     comum::log_linha(QStringLiteral("[DADOS] Pasta de dados escolhida: %1").arg(nativo(nova)));
