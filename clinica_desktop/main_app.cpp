@@ -10,6 +10,7 @@
 #include "clinica_desktop/telas.h"
 #include "clinica_desktop/telas/ambiente/tela_ambiente.h"
 #include "clinica_desktop/telas/aniversarios/tela_aniversarios.h"
+#include "clinica_desktop/telas/cadastros/tela_cadastros.h"
 #include "clinica_desktop/telas/configuracoes/tela_configuracoes.h"
 #include "clinica_desktop/widgets/hotspot_button.h"
 #include "clinica_desktop/widgets/lista_marcacoes.h"
@@ -88,6 +89,7 @@ MainApp::MainApp(QString base, QObject* parent)
     m_aniversarios = std::make_unique<telas::TelaAniversarios>(*this);
     m_configuracoes = std::make_unique<telas::TelaConfiguracoes>(*this);
     m_ambiente = std::make_unique<telas::TelaAmbiente>(*this);
+    m_cadastros = std::make_unique<telas::TelaCadastros>(*this);
     connect(m_ambiente.get(), &telas::TelaAmbiente::recepcao_escolhida, this, [this] { escolher_recepcao(); });
     connect(m_ambiente.get(), &telas::TelaAmbiente::consultorio_escolhido, this,
             [this](const QString& sala) { escolher_consultorio(sala); });
@@ -221,8 +223,8 @@ QWidget* MainApp::build() {
             // or on another computer of the clinic).
             const QString nome = sm->widget(i) ? sm->widget(i)->objectName() : QString();
             if (nome == QLatin1String("cadastrospage")) {
-                _cad_rodape_se_construido();
-                _cad_ao_mostrar();
+                m_cadastros->rodape_se_construido();
+                m_cadastros->ao_mostrar();
             }
             // The chart shows whom it would save into before anything is annotated.
             if (nome == QLatin1String("odontogramapage")) _odo_ao_mostrar();

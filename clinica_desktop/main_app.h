@@ -63,6 +63,7 @@ namespace telas {
 class TelaAniversarios;
 class TelaConfiguracoes;
 class TelaAmbiente;
+class TelaCadastros;
 }
 namespace telas {
 using Tela = comum::telas::Tela;
@@ -82,6 +83,7 @@ public:
     dados::Clinica& dados() override { return *m_dados; }
     // The screens that are classes of their own (tests drive them directly).
     telas::TelaConfiguracoes& configuracoes() { return *m_configuracoes; }
+    telas::TelaCadastros& cadastros() { return *m_cadastros; }
     QWidget* janela() const override { return m_janela; }
     QWidget* raiz() const { return m_raiz; }
     comum::Layouts* layouts() const { return m_layouts.get(); }
@@ -101,18 +103,23 @@ public:
     // The screen named `nome` (a screen of `sm`, or the menu), built if it was not yet, or
     // nullptr.
     QWidget* tela(const QString& nome) const override;
+    bool tela_construida(const QString& nome) const override;
     QString tela_atual() const;
 
     // ---- active patient ------------------------------------------------------------
-    QString _paciente_atual() const;
+    QString _paciente_atual() const override;
+    QString paciente_do_cadastro() const override { return _cad_paciente_sel; }
+    void definir_paciente_do_cadastro(const QString& pasta) override { _cad_paciente_sel = pasta; }
+    // The odontogram screen drawn into a PNG (the registry's export of a record without one).
+    bool desenhar_odontograma(const QString& arquivo) override;
 
     // ---- patients as the screens name them (main_app_pacientes.cpp) ---------------------
     // The label of the patient in folder `pasta`: the record's name, with the birth date or
     // CPF when another patient has the same name ("José Silva — nasc. 01/02/1990"). Empty for
     // an empty folder name.
-    QString _rotulo_paciente(const QString& pasta);
+    QString _rotulo_paciente(const QString& pasta) override;
     // The labels of the patients of `pastas`, in their order, for the screens' lists.
-    QStringList _rotulos_pacientes(const QStringList& pastas);
+    QStringList _rotulos_pacientes(const QStringList& pastas) override;
 
     // ---- message popups (non-blocking; a click outside closes them) ----------------
     QWidget* _alert(const QString& titulo, const QString& msg) override;
@@ -185,9 +192,6 @@ public:
     void _copia_automatica();
     // Restarts the program (on a new data folder); tests replace it.
     std::function<void()> _reiniciar_programa;
-    // Called with the chart picture a registry export is about to put in its PDF (tests look
-    // at it there, since a picture drawn for the export is removed once the PDF is made).
-    std::function<void(const QString& png)> _cad_antes_do_pdf;
     // Asks a yes/no question; tests replace it.
     std::function<bool(const QString& titulo, const QString& pergunta)> _confirmar;
 
@@ -205,7 +209,7 @@ public:
     // where the file is.
     void abrir_arquivo_sistema(const QString& path);
     // Shows `aviso` (when not empty) and runs `seguir` once it is closed; else runs it now.
-    void _avisar_e_seguir(const QString& titulo, const QString& aviso, const std::function<void()>& seguir);
+    void _avisar_e_seguir(const QString& titulo, const QString& aviso, const std::function<void()>& seguir) override;
 
     // -- the system's opener (files and folders)
     // Command that stands in for the system's opener (tests: a script that notes its
@@ -219,7 +223,7 @@ public:
                             std::function<void(const QString& erro, bool iniciou)> ao_falhar) override;
     // Tells that the file `arquivo` was written but could not be opened, and where it is;
     // with `oferecer_pasta`, an "Abrir pasta" button opens its folder.
-    void _avisar_arquivo_nao_aberto(const QString& titulo, const QString& arquivo, bool oferecer_pasta);
+    void _avisar_arquivo_nao_aberto(const QString& titulo, const QString& arquivo, bool oferecer_pasta) override;
 
 Q_SIGNALS:
     // An opener started by `_abrir_com_sistema` has ended (`ok`: it opened `caminho`).
@@ -290,7 +294,6 @@ public Q_SLOTS:
     void cad_limpar();
     void cad_abrir_pasta();
     void cad_selecionar_paciente(const QString& nome_slug);
-    void _cad_exportar_pdf_from_json(const QString& json_path);
 
     // -- clinic settings (config_)
     void config_carregar_form();
@@ -492,29 +495,10 @@ private:
     // time); `dialogo` closes once it is written.
     void _ag_remarcar(QPointer<QWidget> dialogo, const QString& slug, const QDate& data,
                       const QString& hora, const QString& obs, const QString& nova_data, const QString& nova_hora);
-    // -- registry
-    // inp_nome_busca, inp_cpf_busca, lista_pacientes, lista_jsons, lbl_paciente_selecionado
-    // of the registry screen, each nullptr when absent.
-    std::array<QWidget*, 5> _cad_widgets() const;
-    // dados_local/pacientes (created when missing).
-    QString _cad_base_dir() const;
-    // When the registry comes into view: without a search typed, the list shows every patient
-    // (after a start or a restore it would look as if they were gone); the selected
-    // patient's label follows a change of name made on the form.
-    void _cad_ao_mostrar();
-    // Rebuilds lista_pacientes with one button per slug.
-    void _cad_preencher_lista_pacientes(const QStringList& nomes);
-    // Fills the footer again when the registry screen is built and the settings changed
-    // since it was last filled (cheap otherwise: the files' sizes and times are compared).
-    void _cad_rodape_se_construido();
-    // The settings files as the footer last showed them (empty: fill again), and the last
-    // failure it reported (so one unreadable file is reported once, not at every look).
-    QString _cad_rodape_assinatura;
-    mutable QString _cad_rodape_falha;
     // -- medical history: the alert line under the patient's name
     // Shows on screen `tela_nome` (chart, agenda, registry) the alerts of patient `slug`;
     // hides the line when `slug` is empty.
-    void _anamnese_mostrar(const QString& tela_nome, const QString& slug);
+    void _anamnese_mostrar(const QString& tela_nome, const QString& slug) override;
     // Reads again the alerts shown on the screens already built (only those of `slug`, when
     // given).
     void _anamnese_atualizar_alertas(const QString& slug = {});
@@ -593,6 +577,7 @@ private:
     std::unique_ptr<telas::TelaAniversarios> m_aniversarios;
     std::unique_ptr<telas::TelaConfiguracoes> m_configuracoes;
     std::unique_ptr<telas::TelaAmbiente> m_ambiente;
+    std::unique_ptr<telas::TelaCadastros> m_cadastros;
     // Set-ups waiting for their screen's first build (screens live as long as the program).
     mutable QHash<const QWidget*, std::vector<std::function<void()>>> m_preparos;
 };

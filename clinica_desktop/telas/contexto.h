@@ -5,6 +5,7 @@
 // never main_app.h nor another screen's header.
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 
 class QWidget;
@@ -35,6 +36,30 @@ public:
     // runs on the window's thread when it could not (`iniciou`: the opener itself ran).
     virtual bool _abrir_com_sistema(const QString& caminho,
                                     std::function<void(const QString& erro, bool iniciou)> ao_falhar) = 0;
+    // Whether the screen `nome` has been built (its layout loaded), without building it.
+    virtual bool tela_construida(const QString& nome) const = 0;
+    // The message popup for a file made but not opened (where it is; `oferecer_pasta`: with a
+    // button that opens its folder).
+    virtual void _avisar_arquivo_nao_aberto(const QString& titulo, const QString& arquivo, bool oferecer_pasta) = 0;
+    // Shows `aviso` (when not empty) and runs `seguir` once it is closed; else runs it now.
+    virtual void _avisar_e_seguir(const QString& titulo, const QString& aviso, const std::function<void()>& seguir) = 0;
+
+    // ---- the patient the screens act on
+    // The patient of the first active-patient slot that is set (chart, registry, form).
+    virtual QString _paciente_atual() const = 0;
+    // The registry's chosen patient (a folder name; empty: none).
+    virtual QString paciente_do_cadastro() const = 0;
+    virtual void definir_paciente_do_cadastro(const QString& pasta) = 0;
+    // The label of a patient's folder as the lists show it (with what tells namesakes apart).
+    virtual QString _rotulo_paciente(const QString& pasta) = 0;
+    virtual QStringList _rotulos_pacientes(const QStringList& pastas) = 0;
+    // The red line of the medical history's alerts under the patient's name on screen
+    // `tela_nome` (hidden for an empty `slug`).
+    virtual void _anamnese_mostrar(const QString& tela_nome, const QString& slug) = 0;
+    // Draws the odontogram screen as it is now into the PNG `arquivo` (for a record saved
+    // without its picture); false when it could not.
+    virtual bool desenhar_odontograma(const QString& arquivo) = 0;
+
     // The clinic's data.
     virtual dados::Clinica& dados() = 0;
     // The patients and their appointments, up to date, with a busy pointer while many records

@@ -10,6 +10,7 @@
 #include "clinica_desktop/core/storage_odonto.h"
 #include "clinica_desktop/core/storage_sessoes.h"
 #include "clinica_desktop/main_app.h"
+#include "clinica_desktop/telas/cadastros/tela_cadastros.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -84,7 +85,7 @@ TEST(ArquivosHostis, AninhamentoProfundoEmQualquerArquivo) {
              app.escolher_consultorio(QStringLiteral("sala 1"));
              app.carregar_odontograma(caminho);
              EXPECT_TRUE(app.marcacoes.empty());
-             app._cad_exportar_pdf_from_json(caminho);
+             app.cadastros().exportar_pdf(caminho);
              app.gerar_ficha_pdf(QStringLiteral("maria"), caminho);
          }},
     };

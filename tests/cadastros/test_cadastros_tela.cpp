@@ -5,6 +5,7 @@
 #include "acessivel.h"
 #include "leitor_pdf.h"
 #include "clinica_desktop/core/storage.h"
+#include "clinica_desktop/telas/cadastros/tela_cadastros.h"
 
 #include <QApplication>
 #include <QDir>
@@ -311,8 +312,8 @@ TEST(CadastrosTela, SemPngDaRecepcaoUsaOTamanhoRealDoOdontograma) {
     const QString rel = t.pac("bia/odontograma/odontograma_20250314_093000.json");
     t.base.escrever(rel, R"({"paciente": "Bia", "modo": "adulto"})");
     QImage foto;
-    t.app._cad_antes_do_pdf = [&foto](const QString& png) { foto = QImage(png); };
-    t.app._cad_exportar_pdf_from_json(t.base.em(rel));
+    t.app.cadastros()._antes_do_pdf = [&foto](const QString& png) { foto = QImage(png); };
+    t.app.cadastros().exportar_pdf(t.base.em(rel));
     ASSERT_TRUE(apoio::esperar_sinais(fim));
     EXPECT_TRUE(t.alertas().isEmpty());
     EXPECT_EQ(t.app.tela_atual(), kTela);
@@ -345,8 +346,8 @@ TEST(CadastrosTela, SemPngUsaOOdontogramaDaTelaOuAvisa) {
     t.app.mudar_tela(QStringLiteral("odontogramapage"));
     apoio::esperar(200);  // the chart lays itself out
     QImage foto;
-    t.app._cad_antes_do_pdf = [&foto](const QString& png) { foto = QImage(png); };
-    t.app._cad_exportar_pdf_from_json(t.base.em(rel));
+    t.app.cadastros()._antes_do_pdf = [&foto](const QString& png) { foto = QImage(png); };
+    t.app.cadastros().exportar_pdf(t.base.em(rel));
     ASSERT_TRUE(apoio::esperar_sinais(fim));
     EXPECT_TRUE(t.alertas().isEmpty());
     const QString tmp = t.base.em(t.pac("bia/odontograma/tmp_export_snapshot.png"));
@@ -358,14 +359,14 @@ TEST(CadastrosTela, SemPngUsaOOdontogramaDaTelaOuAvisa) {
     QWidget* odo = t.app.tela(QStringLiteral("odontogramapage"));
     ASSERT_TRUE(odo);
     odo->setObjectName(QStringLiteral("fora"));
-    t.app._cad_exportar_pdf_from_json(t.base.em(rel));
+    t.app.cadastros().exportar_pdf(t.base.em(rel));
     EXPECT_EQ(t.alertas(),
               QStringList{QStringLiteral("Atendimento: Imagem do odontograma não encontrada para este atendimento.")});
 
     // An unreadable record: the log line and the general message.
     t.base.escrever(t.pac("bia/odontograma/odontograma_20250315_093000.json"), "{");
     testing::internal::CaptureStdout();
-    t.app._cad_exportar_pdf_from_json(t.base.em(t.pac("bia/odontograma/odontograma_20250315_093000.json")));
+    t.app.cadastros().exportar_pdf(t.base.em(t.pac("bia/odontograma/odontograma_20250315_093000.json")));
     EXPECT_NE(testing::internal::GetCapturedStdout().find("[CAD] Falha ao exportar PDF a partir de "), std::string::npos);
     EXPECT_EQ(t.alertas(), QStringList{QStringLiteral("Atendimento: Não foi possível abrir este atendimento.")});
 }
