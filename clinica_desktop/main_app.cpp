@@ -12,6 +12,7 @@
 #include "clinica_desktop/telas/aniversarios/tela_aniversarios.h"
 #include "clinica_desktop/telas/cadastros/tela_cadastros.h"
 #include "clinica_desktop/telas/configuracoes/tela_configuracoes.h"
+#include "clinica_desktop/telas/ficha/tela_ficha.h"
 #include "clinica_desktop/widgets/hotspot_button.h"
 #include "clinica_desktop/widgets/lista_marcacoes.h"
 #include "clinica_desktop/widgets/banner_alertas.h"
@@ -90,6 +91,21 @@ MainApp::MainApp(QString base, QObject* parent)
     m_configuracoes = std::make_unique<telas::TelaConfiguracoes>(*this);
     m_ambiente = std::make_unique<telas::TelaAmbiente>(*this);
     m_cadastros = std::make_unique<telas::TelaCadastros>(*this);
+    m_ficha = std::make_unique<telas::TelaFicha>(*this);
+    // A patient saved on the form: the chart takes the patient, and the screens that name the
+    // patient show the saved name at once.
+    connect(m_ficha.get(), &telas::TelaFicha::paciente_salvo, this, [this](const QString& pasta) {
+        _odo_paciente_atual = pasta;
+        if (_ag_paciente_sel == pasta) _ag_mostrar_selecao();
+        // The registry's list shows the new folder; its failures do not undo a save that
+        // already happened.
+        try {
+            cad_atualizar_lista();
+        } catch (const std::exception& e) {
+            comum::log_linha(QStringLiteral("[FICHA] Lista de cadastros não atualizada: ") + QString::fromUtf8(e.what()));
+        } catch (...) {
+        }
+    });
     connect(m_ambiente.get(), &telas::TelaAmbiente::recepcao_escolhida, this, [this] { escolher_recepcao(); });
     connect(m_ambiente.get(), &telas::TelaAmbiente::consultorio_escolhido, this,
             [this](const QString& sala) { escolher_consultorio(sala); });

@@ -64,6 +64,7 @@ class TelaAniversarios;
 class TelaConfiguracoes;
 class TelaAmbiente;
 class TelaCadastros;
+class TelaFicha;
 }
 namespace telas {
 using Tela = comum::telas::Tela;
@@ -109,6 +110,8 @@ public:
     // ---- active patient ------------------------------------------------------------
     QString _paciente_atual() const override;
     QString paciente_do_cadastro() const override { return _cad_paciente_sel; }
+    QString paciente_do_odontograma() const override { return _odo_paciente_atual; }
+    QString paciente_da_agenda() const override { return _ag_paciente_sel; }
     void definir_paciente_do_cadastro(const QString& pasta) override { _cad_paciente_sel = pasta; }
     // The odontogram screen drawn into a PNG (the registry's export of a record without one).
     bool desenhar_odontograma(const QString& arquivo) override;
@@ -232,7 +235,7 @@ Q_SIGNALS:
 public Q_SLOTS:
     // Operations bound by the layouts, by screen group. Each group keeps to its section.
     // -- shell and environments
-    void mudar_tela(const QString& id_tela);
+    void mudar_tela(const QString& id_tela) override;
     QString caminho_recurso(const QString& caminho) const;
     void trocar_ambiente();
     // "Ajuda" in the side menu: opens the user manual (manual/index.html of the program's
@@ -375,9 +378,6 @@ public:
     QString _odo_paciente_mostrado;
     bool _odo_selecao_limpa = false;
 
-    // The record the patient form shows (its folder), opened by "Abrir ficha" or by a save;
-    // empty for a new patient. A save goes into this folder.
-    QString _ficha_aberta;
 
     // ---- registry state ----------------------------------------------------------------
 
@@ -416,24 +416,9 @@ private:
     bool ao_construir(const QString& nome, std::function<void()> preparo);
     void on_start();
     // Runs `f` once on the UI thread after `segundos`; 0 means the next frame.
-    void agendar(double segundos, std::function<void()> f);
+    void agendar(double segundos, std::function<void()> f) override;
     void _entrar_recepcao();
     void _entrar_consultorio(const QString& sala);
-    // -- patient form
-    // The form shows `ficha` (a stored record), with what `por_cima` holds typed over it.
-    void _ficha_preencher(const core::Json& ficha, const storage::CamposFicha& por_cima);
-    // "Ficha de <patient>" or "Novo paciente" over the form.
-    void _ficha_mostrar_aberta();
-    storage::CamposFicha _ficha_campos() const;
-    // A yes/no question of the form; `se_sim` runs once it is gone and answered with `sim`.
-    void _ficha_perguntar(const QString& nome, const QString& texto, const QString& sim, const QString& nao,
-                          std::function<void()> se_sim);
-    // The questions before a save, from `etapa` on (a rename of the opened patient, stored
-    // fields emptied, a CPF with wrong check digits), then the save into `pasta` (empty: the
-    // name's folder); `guardada` is the record as the form opened it.
-    void _ficha_confirmar_e_gravar(const storage::CamposFicha& campos, const QString& pasta, const core::Json& guardada,
-                                   int etapa = 0);
-    void _ficha_gravar(const storage::CamposFicha& campos, const QString& pasta, bool recriar = false);
     // -- odontogram
     void _setup_odontograma();
     // When the chart comes into view: shows its patient (or, with none, the registry's).
@@ -578,6 +563,7 @@ private:
     std::unique_ptr<telas::TelaConfiguracoes> m_configuracoes;
     std::unique_ptr<telas::TelaAmbiente> m_ambiente;
     std::unique_ptr<telas::TelaCadastros> m_cadastros;
+    std::unique_ptr<telas::TelaFicha> m_ficha;
     // Set-ups waiting for their screen's first build (screens live as long as the program).
     mutable QHash<const QWidget*, std::vector<std::function<void()>>> m_preparos;
 };

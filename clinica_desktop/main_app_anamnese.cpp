@@ -4,6 +4,7 @@
 
 #include "clinica_desktop/core/trava.h"
 #include "clinica_desktop/main_app.h"
+#include "clinica_desktop/telas/ficha/tela_ficha.h"
 #include "clinica_desktop/telas/apoio.h"
 
 #include "clinica_desktop/core/anamnese.h"
@@ -104,7 +105,7 @@ QString MainApp::_anamnese_paciente_da_ficha() const {
     const QString nome = inp ? inp->text().trimmed() : QString();
     if (nome.isEmpty()) return {};
     // The record the form shows (opened or just saved): its patient, whatever namesakes exist.
-    if (!_ficha_aberta.isEmpty()) return _ficha_aberta;
+    if (!m_ficha->aberta().isEmpty()) return m_ficha->aberta();
     const QString slug = storage::slugify_name(nome);
     // A namesake saved from the form as another patient lives in "slug_2": the form's last
     // save names it.

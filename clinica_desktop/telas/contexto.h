@@ -36,6 +36,10 @@ public:
     // runs on the window's thread when it could not (`iniciou`: the opener itself ran).
     virtual bool _abrir_com_sistema(const QString& caminho,
                                     std::function<void(const QString& erro, bool iniciou)> ao_falhar) = 0;
+    // Brings the screen `id_tela` into view.
+    virtual void mudar_tela(const QString& id_tela) = 0;
+    // Runs `f` once on the window's thread after `segundos`; 0 means the next frame.
+    virtual void agendar(double segundos, std::function<void()> f) = 0;
     // Whether the screen `nome` has been built (its layout loaded), without building it.
     virtual bool tela_construida(const QString& nome) const = 0;
     // The message popup for a file made but not opened (where it is; `oferecer_pasta`: with a
@@ -47,6 +51,9 @@ public:
     // ---- the patient the screens act on
     // The patient of the first active-patient slot that is set (chart, registry, form).
     virtual QString _paciente_atual() const = 0;
+    // The chart's patient and the agenda's chosen one (folder names; empty: none).
+    virtual QString paciente_do_odontograma() const = 0;
+    virtual QString paciente_da_agenda() const = 0;
     // The registry's chosen patient (a folder name; empty: none).
     virtual QString paciente_do_cadastro() const = 0;
     virtual void definir_paciente_do_cadastro(const QString& pasta) = 0;
