@@ -12,6 +12,7 @@
 #include "clinica_desktop/core/indice_agenda.h"
 #include "clinica_desktop/core/storage.h"
 #include "clinica_desktop/main_app.h"
+#include "clinica_desktop/telas/agenda/tela_agenda.h"
 
 #include <QApplication>
 #include <QDir>
@@ -134,7 +135,7 @@ int main(int argc, char** argv) {
     });
     linha("screen: clicking a day (day list)", t_dia, t_bruto);
     const double t_mes = mediana_ms(repeticoes, [&] {
-        main_app._ag_render_calendar();
+        main_app.agenda().desenhar_calendario();
         QApplication::processEvents();
     });
     linha("screen: drawing the month (marks)", t_mes, t_bruto);

@@ -8,6 +8,7 @@
 #include "clinica_desktop/core/trava.h"
 #include "clinica_desktop/dados/clinica.h"
 #include "clinica_desktop/telas.h"
+#include "clinica_desktop/telas/agenda/tela_agenda.h"
 #include "clinica_desktop/telas/ambiente/tela_ambiente.h"
 #include "clinica_desktop/telas/aniversarios/tela_aniversarios.h"
 #include "clinica_desktop/telas/cadastros/tela_cadastros.h"
@@ -92,11 +93,12 @@ MainApp::MainApp(QString base, QObject* parent)
     m_ambiente = std::make_unique<telas::TelaAmbiente>(*this);
     m_cadastros = std::make_unique<telas::TelaCadastros>(*this);
     m_ficha = std::make_unique<telas::TelaFicha>(*this);
+    m_agenda = std::make_unique<telas::TelaAgenda>(*this);
     // A patient saved on the form: the chart takes the patient, and the screens that name the
     // patient show the saved name at once.
     connect(m_ficha.get(), &telas::TelaFicha::paciente_salvo, this, [this](const QString& pasta) {
         _odo_paciente_atual = pasta;
-        if (_ag_paciente_sel == pasta) _ag_mostrar_selecao();
+        if (_ag_paciente_sel == pasta) m_agenda->mostrar_selecao();
         // The registry's list shows the new folder; its failures do not undo a save that
         // already happened.
         try {
@@ -288,7 +290,7 @@ QWidget* MainApp::build() {
         if (!ao_construir(QStringLiteral("cadastrospage"), [this] { _apply_cadastros_footer(); }))
             _cad_verificar_rodape();
     });
-    agendar(0, [this] { ao_construir(QStringLiteral("agendapage"), [this] { _ag_setup(); }); });
+    agendar(0, [this] { ao_construir(QStringLiteral("agendapage"), [this] { m_agenda->preparar(); }); });
     agendar(0, [this] { ao_construir(QStringLiteral("aniversariospage"), [this] { m_aniversarios->preparar(); }); });
     agendar(0, [this] { ao_construir(QStringLiteral("orcamentopage"), [this] { _orc_ligar_paciente(); }); });
     // A data folder chosen on this computer that cannot be reached (a share not mounted): the

@@ -65,6 +65,7 @@ class TelaConfiguracoes;
 class TelaAmbiente;
 class TelaCadastros;
 class TelaFicha;
+class TelaAgenda;
 }
 namespace telas {
 using Tela = comum::telas::Tela;
@@ -85,6 +86,10 @@ public:
     // The screens that are classes of their own (tests drive them directly).
     telas::TelaConfiguracoes& configuracoes() { return *m_configuracoes; }
     telas::TelaCadastros& cadastros() { return *m_cadastros; }
+    telas::TelaAgenda& agenda() { return *m_agenda; }
+    // The object whose slots the layouts name (for a screen's own bindings).
+    QObject* alvo_das_acoes() override { return this; }
+    indice_agenda::Indice* pacientes_e_consultas_como_estao() const override { return _ag_indice; }
     QWidget* janela() const override { return m_janela; }
     QWidget* raiz() const { return m_raiz; }
     comum::Layouts* layouts() const { return m_layouts.get(); }
@@ -112,6 +117,8 @@ public:
     QString paciente_do_cadastro() const override { return _cad_paciente_sel; }
     QString paciente_do_odontograma() const override { return _odo_paciente_atual; }
     QString paciente_da_agenda() const override { return _ag_paciente_sel; }
+    void definir_paciente_da_agenda(const QString& pasta) override { _ag_paciente_sel = pasta; }
+    QString paciente_ativo_atual() const override { return paciente_ativo; }
     void definir_paciente_do_cadastro(const QString& pasta) override { _cad_paciente_sel = pasta; }
     // The odontogram screen drawn into a PNG (the registry's export of a record without one).
     bool desenhar_odontograma(const QString& arquivo) override;
@@ -172,10 +179,7 @@ public:
     void _on_window_resize();
     void _on_json_escolhido(const QString& chosen);
 
-    // -- agenda
-    // Draws the month _ag_mes/_ag_ano into ag_grid_cal and its title into ag_lbl_mes_ano;
-    // the days with appointments carry their count (see _ag_render_marcas).
-    void _ag_render_calendar();
+    // -- agenda (its screen is telas::TelaAgenda)
     // Every patient's appointments, brought up to date with the records.
     indice_agenda::Indice& _ag_indice_atualizado(bool* mudou = nullptr) override;
 
@@ -266,8 +270,6 @@ public Q_SLOTS:
     void ag_mudar_mes(int delta);
     void ag_limit_len(QWidget* widget, int n);
     void ag_on_time_focus(QWidget* widget, bool focus);
-    // "HH:MM" from the hour and minute inputs; a null text when the screen or an input is missing.
-    QString _ag_get_time_str();
     // "HH:MM" read from a typed time, or a null text.
     QString _parse_hora_flex(const QString& s);
     void ag_buscar_paciente(const QString& termo);
@@ -358,20 +360,6 @@ public:
     bool snapshot_hide_points = false;
     QList<OdoHotspot> _odo_hotspots;
 
-    // ---- agenda state ------------------------------------------------------------------
-    // Month shown by the calendar; empty until the screen is set up.
-    std::optional<int> _ag_mes;
-    std::optional<int> _ag_ano;
-    // The day whose appointments the day list (ag_lista_dia) shows; invalid until a day is
-    // clicked or an appointment saved.
-    QDate _ag_dia_lista;
-    // "Limpar seleção" was pressed and no patient was chosen on the agenda since: a save then
-    // books nobody by default (neither the registry's patient nor the chart's).
-    bool _ag_selecao_limpa = false;
-    // The agenda's patient was taken from another screen when the agenda came into view (and
-    // is shown there); it follows that screen until a patient is chosen on the agenda.
-    bool _ag_sel_adotada = false;
-
     // The patient whose name and annotations the chart shows, and whether the chart was left
     // without a patient on purpose (an empty or failed search): it then takes no other
     // screen's patient when it comes into view.
@@ -446,40 +434,6 @@ private:
     void _odo_marcar_dentes_anotados();
     // The chooser popup of saved charts; calls `callback` with the chosen path or an empty text.
     QWidget* _abrir_filechooser_json(std::function<void(const QString&)> callback);
-    // -- agenda
-    void _ag_setup();
-    // The label, the alert line and the buttons follow _ag_paciente_sel.
-    void _ag_mostrar_selecao();
-    // When the agenda comes into view with no patient chosen on it, it takes (and shows) the
-    // registry's patient, else the chart's.
-    void _ag_adotar_paciente();
-    // ficha.json of the patient's folder (the folder is created).
-    QString _ag_ficha_path(const QString& paciente_slug);
-    // Appends one appointment to the patient's record, atomically; raises on failure and
-    // leaves an unreadable record untouched.
-    void _ag_append_to_ficha(const QString& paciente_slug, const core::Json& item);
-    // Writes the appointment (after the checks and, for a taken time, the user's consent),
-    // tells the user and shows it in the day list and the month's marks.
-    void _ag_gravar_agendamento(const QString& paciente, const QDate& data, const QString& hora, const QString& obs);
-    // The count of appointments on each day button of the month shown, when the screen is
-    // in view (else when it comes into view). `ler`: bring the index up to date first
-    // (false when the caller just did).
-    void _ag_render_marcas(bool ler = true);
-    // Fills ag_lista_dia with the appointments of _ag_dia_lista.
-    void _ag_render_lista_dia(bool ler = true);
-    // The chosen day (_ag_dia_lista) carries the property "escolhido" on its calendar button.
-    void _ag_marcar_dia_escolhido();
-    // The remarcar and cancel buttons follow whether an appointment row is chosen.
-    void _ag_atualizar_acoes_dia();
-    // Changes the chosen appointment in its record under the lock: `mudar` gets the entry
-    // found again by day, time and note (ErroArquivo when it is gone). Returns the entry as
-    // it was before the change.
-    core::Json _ag_alterar_consulta(const QString& slug, const QDate& data, const QString& hora, const QString& obs,
-                                    const std::function<void(core::Json& lista, int pos)>& mudar);
-    // Moves one appointment after the checks of a new booking (and the question of a taken
-    // time); `dialogo` closes once it is written.
-    void _ag_remarcar(QPointer<QWidget> dialogo, const QString& slug, const QDate& data,
-                      const QString& hora, const QString& obs, const QString& nova_data, const QString& nova_hora);
     // -- medical history: the alert line under the patient's name
     // Shows on screen `tela_nome` (chart, agenda, registry) the alerts of patient `slug`;
     // hides the line when `slug` is empty.
@@ -543,7 +497,6 @@ private:
     const QHash<QString, int>& _contagem_nomes(bool atualizar = true);
     QHash<QString, int> _contagem_nomes_cache;
     bool _contagem_nomes_pronta = false;
-    bool _ag_marcas_pendentes = false;
 
     void marcar_menu_atual();
 
@@ -564,6 +517,7 @@ private:
     std::unique_ptr<telas::TelaAmbiente> m_ambiente;
     std::unique_ptr<telas::TelaCadastros> m_cadastros;
     std::unique_ptr<telas::TelaFicha> m_ficha;
+    std::unique_ptr<telas::TelaAgenda> m_agenda;
     // Set-ups waiting for their screen's first build (screens live as long as the program).
     mutable QHash<const QWidget*, std::vector<std::function<void()>>> m_preparos;
 };

@@ -15,6 +15,7 @@
 #include "clinica_desktop/dialogos/dialogo_atestado.h"
 #include "clinica_desktop/dialogos/dialogo_receituario.h"
 #include "clinica_desktop/main_app.h"
+#include "clinica_desktop/telas/agenda/tela_agenda.h"
 #include "clinica_desktop/telas/apoio.h"
 #include "comum/log.h"
 
@@ -274,7 +275,7 @@ void MainApp::abrir_atestado(const QString& origem) {
 
 void MainApp::ag_imprimir_dia() {
     const QString titulo = QStringLiteral("Agenda");
-    if (!_ag_dia_lista.isValid()) {
+    if (!m_agenda->_dia_lista.isValid()) {
         _alert(titulo, QStringLiteral("Escolha um dia no calendário antes de imprimir."));
         return;
     }
@@ -282,14 +283,14 @@ void MainApp::ag_imprimir_dia() {
     bool sem_logo = false;
     try {
         CursorOcupado ocupado;
-        const auto consultas = _ag_indice_atualizado().do_dia(_ag_dia_lista);
+        const auto consultas = _ag_indice_atualizado().do_dia(m_agenda->_dia_lista);
         if (consultas.isEmpty()) {
             _alert(titulo, QStringLiteral("Nenhum agendamento em %1: nada a imprimir.")
-                               .arg(_ag_dia_lista.toString(QStringLiteral("dd/MM/yyyy"))));
+                               .arg(m_agenda->_dia_lista.toString(QStringLiteral("dd/MM/yyyy"))));
             return;
         }
         documentos_pdf::AgendaDia dia;
-        dia.dia = _ag_dia_lista;
+        dia.dia = m_agenda->_dia_lista;
         for (const indice_agenda::Consulta& c : consultas)
             dia.consultas.push_back({c.hora, c.nome, c.telefone, c.obs, c.confirmado});
         const ficha_pdf::DadosClinica clinica = ficha_pdf::dados_da_clinica(m_base);

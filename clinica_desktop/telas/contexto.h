@@ -8,6 +8,7 @@
 #include <QStringList>
 #include <functional>
 
+class QObject;
 class QWidget;
 
 namespace dados {
@@ -38,6 +39,8 @@ public:
                                     std::function<void(const QString& erro, bool iniciou)> ao_falhar) = 0;
     // Brings the screen `id_tela` into view.
     virtual void mudar_tela(const QString& id_tela) = 0;
+    // The object whose slots the layouts name (a screen's own bindings call them by name).
+    virtual QObject* alvo_das_acoes() = 0;
     // Runs `f` once on the window's thread after `segundos`; 0 means the next frame.
     virtual void agendar(double segundos, std::function<void()> f) = 0;
     // Whether the screen `nome` has been built (its layout loaded), without building it.
@@ -54,6 +57,9 @@ public:
     // The chart's patient and the agenda's chosen one (folder names; empty: none).
     virtual QString paciente_do_odontograma() const = 0;
     virtual QString paciente_da_agenda() const = 0;
+    virtual void definir_paciente_da_agenda(const QString& pasta) = 0;
+    // The program's active patient (paciente_ativo: the budget's and the documents').
+    virtual QString paciente_ativo_atual() const = 0;
     // The registry's chosen patient (a folder name; empty: none).
     virtual QString paciente_do_cadastro() const = 0;
     virtual void definir_paciente_do_cadastro(const QString& pasta) = 0;
@@ -72,6 +78,8 @@ public:
     // The patients and their appointments, up to date, with a busy pointer while many records
     // are read.
     virtual indice_agenda::Indice& _ag_indice_atualizado(bool* mudou = nullptr) = 0;
+    // The same as last brought up to date, or null before the first time.
+    virtual indice_agenda::Indice* pacientes_e_consultas_como_estao() const = 0;
 
 protected:
     Contexto() = default;

@@ -6,6 +6,7 @@
 #include "acessivel.h"
 
 #include "clinica_desktop/core/json_io.h"
+#include "clinica_desktop/telas/agenda/tela_agenda.h"
 
 #include <QDate>
 #include <QFocusEvent>
@@ -29,9 +30,9 @@ struct Agenda : AppTeste {
         return QString::fromUtf8(base.ler(QStringLiteral("dados_local/pacientes/%1/ficha.json").arg(slug)));
     }
     void mostrar_mes(int mes, int ano) {
-        app._ag_mes = mes;
-        app._ag_ano = ano;
-        app._ag_render_calendar();
+        app.agenda()._mes = mes;
+        app.agenda()._ano = ano;
+        app.agenda().desenhar_calendario();
     }
     // Cell (row, column) of the calendar grid; row 0 is the weekday header.
     QWidget* celula(int linha, int coluna) {
@@ -80,8 +81,8 @@ struct Agenda : AppTeste {
 TEST(AgendaTela, CalendarioMostraOMesCorrenteEAtravessaOAno) {
     Agenda t;
     const QDate hoje = QDate::currentDate();
-    ASSERT_TRUE(t.app._ag_mes.has_value());
-    EXPECT_EQ(*t.app._ag_mes, hoje.month());
+    ASSERT_TRUE(t.app.agenda()._mes.has_value());
+    EXPECT_EQ(*t.app.agenda()._mes, hoje.month());
     auto* hoje_btn = t.app.w<QPushButton>(kTela, QStringLiteral("ag_dia_%1").arg(hoje.day()));
     ASSERT_TRUE(hoje_btn);
     EXPECT_TRUE(hoje_btn->property("hoje").toBool());
@@ -158,7 +159,7 @@ TEST(AgendaTela, CamposDeHoraLimitamEFixamAoSairDoFoco) {
 
     hh->setText(QStringLiteral("9"));
     mm->clear();
-    EXPECT_EQ(t.app._ag_get_time_str(), QStringLiteral("09:00"));
+    EXPECT_EQ(t.app.agenda().hora_digitada(), QStringLiteral("09:00"));
     EXPECT_EQ(t.texto("ag_lbl_hora"), QStringLiteral("09:00"));
     hh->clear();
     EXPECT_EQ(t.texto("ag_lbl_hora"), QString());  // nothing typed: no time offered
@@ -723,7 +724,7 @@ TEST(AgendaTela, CancelarERemarcarUmAgendamentoDoDia) {
     EXPECT_EQ(itens()[0]["hora"], "10:00");
     EXPECT_EQ(itens()[0]["criado_em"], "2025-03-01T10:05:00");
     // The list follows the appointment to its new day.
-    EXPECT_EQ(t.app._ag_dia_lista, QDate(2025, 3, 6));
+    EXPECT_EQ(t.app.agenda()._dia_lista, QDate(2025, 3, 6));
     EXPECT_EQ(t.linhas_dia(), (QStringList{QStringLiteral("10:00  Ana Sá"), QStringLiteral("10:00  Bruno")}));
     EXPECT_TRUE(t.dia(6)->property("escolhido").toBool());
 

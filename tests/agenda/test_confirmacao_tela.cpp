@@ -5,6 +5,7 @@
 #include "tela_teste.h"
 
 #include "clinica_desktop/core/json_io.h"
+#include "clinica_desktop/telas/agenda/tela_agenda.h"
 #include "clinica_desktop/core/mensagens.h"
 #include "clinica_desktop/core/storage_ficha.h"
 #include "clinica_desktop/core/valor_combinado.h"
@@ -30,9 +31,9 @@ struct Recepcao : AppTeste {
     }
     void abrir_dia() {
         app.mudar_tela(kTela);
-        app._ag_mes = dia.month();
-        app._ag_ano = dia.year();
-        app._ag_render_calendar();
+        app.agenda()._mes = dia.month();
+        app.agenda()._ano = dia.year();
+        app.agenda().desenhar_calendario();
         QTest::mouseClick(app.w<QPushButton>(kTela, QStringLiteral("ag_dia_%1").arg(dia.day())), Qt::LeftButton);
     }
     QListWidget* lista() { return app.w<QListWidget>(kTela, QStringLiteral("ag_lista_dia")); }

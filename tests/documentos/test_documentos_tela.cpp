@@ -6,6 +6,7 @@
 #include "apoio.h"
 #include "clinica_desktop/core/storage.h"
 #include "clinica_desktop/main_app.h"
+#include "clinica_desktop/telas/agenda/tela_agenda.h"
 #include "leitor_pdf.h"
 
 #include <QApplication>
@@ -172,7 +173,7 @@ TEST_F(DocumentosTela, AnUnreadableLogoIsToldAndTheDocumentGoesWithoutIt) {
     for (const auto& [titulo, fazer] : std::vector<std::pair<QString, std::function<void()>>>{
              {"Ficha", [&] { app->_acao_imprimir_ficha("maria_souza"); }},
              {"Agenda", [&] {
-                  app->_ag_dia_lista = QDate(2026, 12, 17);
+                  app->agenda()._dia_lista = QDate(2026, 12, 17);
                   app->ag_imprimir_dia();
               }}}) {
         SCOPED_TRACE(titulo.toStdString());
@@ -319,13 +320,13 @@ TEST_F(DocumentosTela, DayListGoesToTheDataFoldersDocuments) {
     app->mudar_tela("agendapage");
     apoio::esperar(30);
     ASSERT_TRUE(app->_w("agendapage", "ag_btn_imprimir_dia"));
-    app->_ag_dia_lista = QDate(2026, 12, 18);
+    app->agenda()._dia_lista = QDate(2026, 12, 18);
     app->ag_imprimir_dia();
     ASSERT_EQ(alertas().size(), 1u);
     EXPECT_EQ(alertas()[0].second, "Nenhum agendamento em 18/12/2026: nada a imprimir.");
     fechar_tudo();
 
-    app->_ag_dia_lista = QDate(2026, 12, 17);
+    app->agenda()._dia_lista = QDate(2026, 12, 17);
     qobject_cast<QPushButton*>(app->_w("agendapage", "ag_btn_imprimir_dia"))->click();
     const QString pdf = QDir(storage::data_root(base.caminho())).filePath("documentos/agenda_2026-12-17.pdf");
     EXPECT_EQ(abertos(), QStringList{pdf});

@@ -1,5 +1,6 @@
 #include "acessivel.h"
 #include "apoio_shell.h"
+#include "clinica_desktop/telas/agenda/tela_agenda.h"
 
 #include <QDate>
 #include <QLabel>
@@ -98,7 +99,7 @@ TEST(Inicio, SetupsDasTelasNoPrimeiroUso) {
         EXPECT_TRUE(tela->findChildren<QWidget*>().isEmpty()) << nome << " built at start";
     }
     EXPECT_TRUE(app._odo_hotspots.isEmpty());
-    EXPECT_FALSE(app._ag_mes.has_value());
+    EXPECT_FALSE(app.agenda()._mes.has_value());
 
     app.mudar_tela(QStringLiteral("odontogramapage"));
     auto* imagem = app.w<QLabel>(QStringLiteral("odontogramapage"), QStringLiteral("img_mapa"));
@@ -107,7 +108,7 @@ TEST(Inicio, SetupsDasTelasNoPrimeiroUso) {
     EXPECT_EQ(app._odo_hotspots.size(), 28);  // adult arch
     // A look-up from elsewhere (here the day's title) builds and sets up the agenda as well.
     EXPECT_NE(app._w(QStringLiteral("agendapage"), QStringLiteral("ag_lbl_mes_ano")), nullptr);
-    EXPECT_EQ(app._ag_mes, QDate::currentDate().month());
+    EXPECT_EQ(app.agenda()._mes, QDate::currentDate().month());
 
     // What the set-ups report is still reported at start.
     AppTeste quebrado;
