@@ -1,9 +1,12 @@
 #pragma once
 
-// MainApp: the one object the clinic program's layouts talk to. It owns the window, the
-// screens and the app-wide state, and coordinates the feature modules. Its methods are
-// implemented in one source file per screen group (main_app_<area>.cpp); operations that
-// layouts bind are slots so the layout binder can call them by name.
+// MainApp: the one object the clinic program's layouts talk to, and the shell the screens
+// live in: the window, the screen registry and navigation, the active-patient slots, the
+// message popups and the calculator bridge. It makes the clinic's data (dados::Clinica) and
+// the screens that are classes of their own (telas/<tela>/), which reach it through
+// telas::Contexto; the operations the layouts bind are slots (so the layout binder can call
+// them by name) that forward to those screens in one line. The screens not moved yet (the
+// chart, the budget) are still methods here, in main_app_<area>.cpp.
 
 #include "clinica_desktop/core/config_clinica.h"
 #include "clinica_desktop/core/json_io.h"
