@@ -60,6 +60,14 @@ public:
     // The record of the patient `paciente` (a patient's folder name) as it is stored, or
     // nothing when there is none or it cannot be read. Creates nothing.
     virtual std::optional<core::Json> ficha(const QString& paciente) const = 0;
+    // Changes the record of the patient `paciente` (a folder name): `alterar` gets the record
+    // as it is under its lock and changes only its own keys; the whole record is then written
+    // in one step (another computer's changes of other keys are kept). A patient without a
+    // record gets one holding only what `alterar` wrote when `criar_se_ausente`; otherwise (and
+    // for a record that is unreadable, or that should be there and is not) it raises
+    // storage::FichaAusente or FichaIlegivel and writes nothing. Returns the record written.
+    virtual core::Json alterar_ficha(const QString& paciente, bool criar_se_ausente,
+                                     const std::function<void(core::Json& ficha)>& alterar) = 0;
     // Every patient's identification and appointments, brought up to date with what is stored
     // (see indice_agenda.h). `antes_de_ler(n)` is called before n records have to be read;
     // `mudou`, when given, tells whether anything changed since the last call.

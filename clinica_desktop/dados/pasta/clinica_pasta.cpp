@@ -1,10 +1,12 @@
 #include "clinica_desktop/dados/pasta/clinica_pasta.h"
 
+#include "clinica_desktop/cadastros.h"
 #include "clinica_desktop/core/indice_agenda.h"
 #include "clinica_desktop/core/storage.h"
 #include "clinica_desktop/core/storage_ficha.h"
 #include "comum/log.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <exception>
@@ -84,6 +86,14 @@ std::optional<core::Json> ClinicaPasta::ficha(const QString& paciente) const {
     }
     if (lida.estado != storage::EstadoFicha::objeto) return std::nullopt;
     return std::move(lida.dados);
+}
+
+core::Json ClinicaPasta::alterar_ficha(const QString& paciente, bool criar_se_ausente,
+                                       const std::function<void(core::Json& ficha)>& alterar) {
+    // The patient's folder as the lists name it (created when missing), and its record.
+    const QString caminho = QDir(cadastros::pasta_paciente(m_base, paciente)).filePath(QStringLiteral("ficha.json"));
+    return storage::alterar_ficha(caminho, criar_se_ausente ? storage::SeAusente::criar : storage::SeAusente::recusar,
+                                  alterar);
 }
 
 indice_agenda::Indice& ClinicaPasta::pacientes_e_consultas(const std::function<void(int n)>& antes_de_ler, bool* mudou) {

@@ -24,6 +24,8 @@ public:
     mensagens::Modelos modelos_de_mensagem() const override;
     mensagens::Modelos gravar_modelos_de_mensagem(const mensagens::Modelos& modelos) override;
     std::optional<core::Json> ficha(const QString& paciente) const override;
+    core::Json alterar_ficha(const QString& paciente, bool criar_se_ausente,
+                             const std::function<void(core::Json& ficha)>& alterar) override;
     indice_agenda::Indice& pacientes_e_consultas(const std::function<void(int n)>& antes_de_ler = {},
                                                             bool* mudou = nullptr) override;
 

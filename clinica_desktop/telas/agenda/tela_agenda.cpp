@@ -573,15 +573,10 @@ void TelaAgenda::mostrar_agenda() {
     }
 }
 
-QString TelaAgenda::caminho_da_ficha(const QString& paciente_slug) {
-    return QDir(cadastros::pasta_paciente(m_ctx.base(), paciente_slug)).filePath(QStringLiteral("ficha.json"));
-}
-
 void TelaAgenda::anexar_na_ficha(const QString& paciente_slug, const core::Json& item) {
     // The record module refuses to write over a record it cannot read as an object, so an
     // unreadable ficha.json is left as it is instead of being replaced by the list alone.
-    storage::alterar_ficha(caminho_da_ficha(paciente_slug), storage::SeAusente::criar,
-                           [&item](core::Json& ficha) { agenda::anexar_item(ficha, item); });
+    m_ctx.dados().alterar_ficha(paciente_slug, true, [&item](core::Json& ficha) { agenda::anexar_item(ficha, item); });
 }
 
 void TelaAgenda::salvar_agendamento(const QString& data_str, const QString& hora_str, const QString& obs) {
@@ -653,7 +648,7 @@ core::Json TelaAgenda::alterar_consulta(const QString& slug, const QDate& data, 
                                          const std::function<void(core::Json& lista, int pos)>& mudar) {
     core::Json antigo;
     try {
-        storage::alterar_ficha(caminho_da_ficha(slug), storage::SeAusente::recusar, [&](core::Json& ficha) {
+        m_ctx.dados().alterar_ficha(slug, false, [&](core::Json& ficha) {
             // Found again under the lock: another computer may have changed the list since
             // the day list was drawn.
             const int pos = agenda::achar_item(ficha, data, hora, obs);

@@ -72,7 +72,6 @@ private:
     const indice_agenda::Indice& indice(bool ler);
     // Nobody chosen here: the registry's patient, else the chart's, when the screen comes into view.
     void adotar_paciente();
-    QString caminho_da_ficha(const QString& paciente_slug);
     void anexar_na_ficha(const QString& paciente_slug, const core::Json& item);
     void gravar_agendamento(const QString& paciente, const QDate& data, const QString& hora, const QString& obs);
     void desenhar_marcas(bool ler = true);
