@@ -490,6 +490,7 @@ private:
     // The backup (automatic, or the one asked for) while it runs, and the flag that stops the
     // one asked for (raised when the program closes).
     QPointer<QThread> _thread_copia;
+    void _copia_comecar(QThread* t, QWidget* progresso);
     std::shared_ptr<std::atomic<bool>> _copia_parar;
     void _atualizar_info_copias();
     // The patients and appointments as of the last _ag_indice_atualizado (owned by the clinic's

@@ -286,11 +286,18 @@ void MainApp::fazer_copia_seguranca() {
         }
         _alert(kTituloCopia, texto);
     });
+    _copia_comecar(t, progresso);
+}
+
+// Starts a backup's or a restore's thread, with its progress line centred over the window.
+void MainApp::_copia_comecar(QThread* t, QWidget* progresso) {
     connect(t, &QThread::finished, t, &QObject::deleteLater);
     _thread_copia = t;
-    progresso->adjustSize();
-    if (m_janela) progresso->move(m_janela->geometry().center() - progresso->rect().center());
-    progresso->show();
+    if (progresso) {
+        progresso->adjustSize();
+        if (m_janela) progresso->move(m_janela->geometry().center() - progresso->rect().center());
+        progresso->show();
+    }
     t->start();
 }
 
@@ -346,12 +353,7 @@ void MainApp::restaurar_copia(const QString& arquivo_zip) {
         }
         _perguntar_restauracao(resultado->restaurada, dados, destino);
     });
-    connect(t, &QThread::finished, t, &QObject::deleteLater);
-    _thread_copia = t;
-    progresso->adjustSize();
-    if (m_janela) progresso->move(m_janela->geometry().center() - progresso->rect().center());
-    progresso->show();
-    t->start();
+    _copia_comecar(t, progresso);
 }
 
 void MainApp::_perguntar_restauracao(const copia::CopiaRestaurada& restaurada, const QString& dados,

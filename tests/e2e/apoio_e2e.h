@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QWindow>
@@ -162,5 +163,23 @@ private:
     QString m_pasta;  // the program folder MainApp runs from
     std::unique_ptr<MainApp> m_app;
 };
+
+// The visible top-level window named `nome`, or nullptr.
+inline QWidget* janela_visivel(const QString& nome) {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && w->objectName() == nome) return w;
+    }
+    return nullptr;
+}
+
+// The texts of the visible buttons of a list, in order.
+inline QStringList textos_da_lista(QWidget* lista) {
+    QStringList t;
+    if (!lista) return t;
+    for (QPushButton* b : lista->findChildren<QPushButton*>()) {
+        if (b->isVisible()) t << b->text();
+    }
+    return t;
+}
 
 }  // namespace e2e

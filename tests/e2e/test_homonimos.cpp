@@ -8,21 +8,8 @@
 
 namespace {
 
-QWidget* janela_visivel(const QString& nome) {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && w->objectName() == nome) return w;
-    }
-    return nullptr;
-}
-
-QStringList textos_da_lista(QWidget* lista) {
-    QStringList t;
-    if (!lista) return t;
-    for (QPushButton* b : lista->findChildren<QPushButton*>()) {
-        if (b->isVisible()) t << b->text();
-    }
-    return t;
-}
+using e2e::janela_visivel;
+using e2e::textos_da_lista;
 
 QPushButton* botao_da_lista(QWidget* lista, const QString& texto) {
     if (!lista) return nullptr;

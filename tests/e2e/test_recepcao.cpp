@@ -16,6 +16,9 @@
 
 namespace {
 
+using e2e::janela_visivel;
+using e2e::textos_da_lista;
+
 struct Paciente {
     const char* nome;
     const char* cpf;
@@ -30,22 +33,6 @@ QPushButton* botao_da_lista(QWidget* lista, const QString& texto) {
     if (!lista) return nullptr;
     for (QPushButton* b : lista->findChildren<QPushButton*>()) {
         if (b->isVisible() && b->text() == texto) return b;
-    }
-    return nullptr;
-}
-
-QStringList textos_da_lista(QWidget* lista) {
-    QStringList t;
-    if (!lista) return t;
-    for (QPushButton* b : lista->findChildren<QPushButton*>()) {
-        if (b->isVisible()) t << b->text();
-    }
-    return t;
-}
-
-QWidget* janela_visivel(const QString& nome) {
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        if (w->isVisible() && w->objectName() == nome) return w;
     }
     return nullptr;
 }
